@@ -1,0 +1,28 @@
+#pragma once
+
+#include "framework/SampleData.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+namespace halvane
+{
+
+/** The module's audio formats (JUCE's basic ones), registered on first use.
+    Touch it before the loader pool is first used, so that it outlives the pool
+    and no job can find it destroyed at module unload. */
+juce::AudioFormatManager& formatManager();
+
+/** Decodes at most the first 60 s of an audio file into two-channel data with
+    its overview built. On failure returns null and sets error to "File not
+    found" (empty, relative, missing, a folder or not a plain file), "Unsupported
+    or unreadable file" (no reader, a corrupt header, or not enough memory) or
+    "File is empty" (3 frames or fewer). Never throws. Loader thread only. */
+std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, juce::String& error);
+
+/** The same decoding from memory, each format tried in turn: for embedded data
+    and for fuzzing the decoders. The result has an empty path and name. */
+std::shared_ptr<ambient::SampleData> decodeAudioData (const void* data, size_t size, juce::String& error);
+
+} // namespace halvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+namespace halvane
+{
+
+/** Eleven band-limited copies of one table period, for a wavetable oscillator
+    that picks the copy suiting the played pitch. */
+struct MipSet
+{
+    static constexpr int levels = 11;
+    /** Samples of one table period in every level. */
+    static constexpr int tableSize = 2048;
+    /** One level in mipTable: the period followed by a guard equal to its first sample. */
+    static constexpr int levelSize = tableSize + 1;
+
+    /** Level j occupies entries j * levelSize .. j * levelSize + tableSize and
+        holds harmonics 1 .. 1024 >> j of the table, no DC. */
+    std::vector<float> mipTable;
+    /** Periods of the played pitch that one table period spans (1, or 2 for a
+        wave built over a sub-octave). */
+    float cycleFactor = 1.0f;
+
+    /** Start of level j (clamped to 0..10) in mipTable. */
+    const float* level (int j) const noexcept;
+};
+
+/** Band-limits one cycle of any length (at least one point) into a MipSet:
+    resampled to 2048 points, mean removed, one scale for all levels so that
+    level 0 has RMS target or peak 0.95, whichever is lower. Allocates: never
+    call it on the audio thread. */
+MipSet buildMipmaps (const std::vector<float>& cycle, float cycleFactor, float targetRms);
+
+} // namespace halvane

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace halvane
+{
+
+constexpr int textureCount = 7;
+
+/** The names of the built-in textures; the index is the texture layer's built-in number. */
+const std::vector<juce::String>& textureNames();
+
+/** Live noise textures, rendered sample by sample. Plain values: one lives in
+    each voice's texture layer and may be copied freely. render allocates
+    nothing and evaluates no transcendental function per sample. */
+struct TextureGenerator
+{
+    uint32_t rng = 1;
+    float pink[2][7] {};
+    float rumble[2] {};
+    float lowpass[2] {};
+    float hissLow[2] {};
+    float rainLow[2] {};
+    float crackle[2] {};
+    float drop[2] {};
+    float windBand[2][2] {};
+    float windPhase = 0.0f;
+    float windFrom = 0.0f;
+    float windTo = 0.0f;
+    float sampleRate = 44100.0f;
+
+    /** Clears every state and seeds the generator (seed 0 acts as 1). */
+    void init (uint32_t seed, float sampleRate);
+
+    /** Writes (does not add) count samples of texture kind, times gain, into
+        left and right. Kinds 0..5 as in textureNames; any other value renders
+        "Tape Hiss". */
+    void render (int kind, float gain, float* left, float* right, int count) noexcept;
+};
+
+/** The calibration run behind textureGain: the gain that brings each texture
+    to the same loudness. */
+std::array<float, textureCount> measureTextureGains();
+
+/** Calibrated gain of a texture; the index is clamped to the table. Built on
+    first use: touch it before the first note. */
+float textureGain (int index);
+
+/** Number of built-ins of a layer kind: 7 textures or 8 waves. */
+int builtInCount (bool isTexture);
+
+/** Name of a built-in texture or wave, the index clamped to the kind's range. */
+juce::String builtInName (bool isTexture, int index);
+
+} // namespace halvane
