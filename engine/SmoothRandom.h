@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace halvane
+{
+
+/** A slow random modulator: glides along a smoothstep from one random target in
+    -1..1 to the next, at a rate scaled by its own speed factor so that modulators
+    started together drift apart. */
+struct SmoothRandom
+{
+    float from = 0.0f;
+    float to = 0.0f;
+    float phase = 0.0f;
+    float speed = 1.0f;
+    float value = 0.0f;
+
+    /** Draws a fresh start: targets, phase and speed, in that order. */
+    void randomise (uint32_t& seed) noexcept;
+
+    /** Advances by rate x speed x dt cycles, taking one new target per wrap, and
+        returns the new value. */
+    float next (float rateHz, float dtSeconds, uint32_t& seed) noexcept;
+};
+
+} // namespace halvane

@@ -1,0 +1,378 @@
+#include "engine/Voice.h"
+
+#include "engine/LoadedSource.h"
+#include "engine/Xorshift.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace halvane
+{
+
+namespace
+{
+    constexpr float silentGain = 0.000001f;
+    constexpr float cutSeconds = 0.008f;
+    // Rounding leaves a residue when the cut gain steps down to zero; below this it has ended.
+    constexpr float cutEndTolerance = 0.0001f;
+    // Filter states below this are inaudible; clearing them keeps a silent voice free of denormals.
+    constexpr float stateFloor = 1.0e-20f;
+
+    float flushTiny (float x) noexcept
+    {
+        return std::abs (x) < stateFloor ? 0.0f : x;
+    }
+
+    /** Left and right gain of a signal panned by p (-1..1): the far side is turned down. */
+    float leftOfPan (float p) noexcept { return p > 0.0f ? 1.0f - p : 1.0f; }
+    float rightOfPan (float p) noexcept { return p < 0.0f ? 1.0f + p : 1.0f; }
+
+    /** Weights of the input, band and low taps that give each filter type's output. */
+    struct FilterMix
+    {
+        float input, band, low;
+    };
+
+    FilterMix filterMix (int type, float k) noexcept
+    {
+        switch (std::clamp (type, 0, 2))
+        {
+            case 1:  return { 0.0f, k * 1.4f, 0.0f };
+            case 2:  return { 1.0f, -k, -1.0f };
+            default: return { 0.0f, 0.0f, 1.0f };
+        }
+    }
+}
+
+void randomDriftStart (OscillatorPhases& phases, uint32_t& seed, bool random) noexcept
+{
+    if (random)
+    {
+        phases.x = unitDraw (seed);
+        phases.y = unitDraw (seed);
+        phases.z = unitDraw (seed);
+    }
+    else
+    {
+        phases = { 0.0f, 0.31f, 0.62f };
+    }
+}
+
+void Voice::prepare (double sampleRate) noexcept
+{
+    envelope.setSampleRate (sampleRate);
+}
+
+void Voice::start (int midiNote, float velocity, float previousFrequency, const BlockParams& params) noexcept
+{
+    frequency = 440.0f * std::exp2 ((float) (midiNote - 69) / 12.0f);
+    glideOffset = params.glide > 0.0005f && previousFrequency > 0.0f
+                      ? 12.0f * std::log2 (previousFrequency / frequency)
+                      : 0.0f;
+    note = midiNote;
+    velocityGain = 1.0f - (1.0f - velocity) * params.velocitySensitivity;
+    cutting = false;
+    cutGain = 1.0f;
+
+    if (isIdle())
+        filter.clearState();
+
+    filterDrift.randomise (seed);
+    startLayers (params);
+    envelope.noteOn();
+    keyDown = true;
+}
+
+void Voice::startLayers (const BlockParams& params) noexcept
+{
+    for (int j = 0; j < numLayers; ++j)
+    {
+        auto& layer = layers[(size_t) j];
+        const auto& block = params.layers[(size_t) j];
+        layer.levelModulator.randomise (seed);
+        layer.panModulator.randomise (seed);
+        layer.pitchModulator.randomise (seed);
+        layer.lastLeftGain = layer.lastRightGain = 0.0f;
+        layer.changeSeen = block.changeCounter;
+        layer.unisonStarted = 1;
+        startSource (layer, block, j == textureLayer, params.sampleRate);
+    }
+}
+
+void Voice::startSource (LayerState& layer, const LayerBlock& block, bool isTexture, float sampleRate) noexcept
+{
+    const auto random = isTexture || block.randomStart;
+
+    if (block.source != nullptr)
+    {
+        const auto& source = *block.source;
+        layer.position = ! random || source.singleCycle ? 0.0 : (double) unitDraw (seed) * source.frames;
+        randomDriftStart (layer.phases, seed, random);
+    }
+    else if (isTexture)
+    {
+        layer.texture.init (nextRandom (seed), sampleRate);
+    }
+    else
+    {
+        randomDriftStart (layer.phases, seed, random);
+    }
+}
+
+void Voice::release() noexcept
+{
+    envelope.noteOff();
+}
+
+void Voice::cut (float sampleRate) noexcept
+{
+    keyDown = false;
+    cutting = true;
+    cutRate = 1.0f / (sampleRate * cutSeconds);
+}
+
+void Voice::hardCut() noexcept
+{
+    envelope.reset();
+}
+
+void Voice::render (float* left, float* right, int count, BlockParams& params) noexcept
+{
+    count = std::min (count, maxBlockSize);
+    if (count <= 0)
+        return;
+
+    const auto dt = (float) count / params.sampleRate;
+    advanceGlide (dt, params.glide);
+
+    std::fill_n (scratch.voiceLeft.begin(), count, 0.0f);
+    std::fill_n (scratch.voiceRight.begin(), count, 0.0f);
+
+    for (int j = 0; j < numLayers; ++j)
+        renderLayer (j, count, dt, params);
+
+    updateFilter (dt, params);
+    shapeOutput (left, right, count, params.filterType);
+}
+
+void Voice::advanceGlide (float dt, float glideTime) noexcept
+{
+    if (glideOffset == 0.0f)
+        return;
+
+    if (glideTime > 0.0005f)
+    {
+        glideOffset *= std::exp (-4.0f * dt / glideTime);
+        if (std::abs (glideOffset) < 0.002f)
+            glideOffset = 0.0f;
+    }
+    else
+    {
+        glideOffset = 0.0f;
+    }
+}
+
+void Voice::renderLayer (int index, int count, float dt, BlockParams& params) noexcept
+{
+    auto& layer = layers[(size_t) index];
+    const auto& block = params.layers[(size_t) index];
+    const auto isTexture = index == textureLayer;
+
+    if (block.changeCounter != layer.changeSeen)
+    {
+        layer.changeSeen = block.changeCounter;
+        layer.unisonStarted = 1;
+        startSource (layer, block, isTexture, params.sampleRate);
+    }
+
+    const auto depth = params.driftDepth;
+    const auto levelValue = layer.levelModulator.next (params.driftRate, dt, seed);
+    const auto panValue = layer.panModulator.next (0.8f * params.driftRate, dt, seed);
+    layer.levelWobble = 1.0f - (levelValue * 0.5f + 0.5f) * depth * 0.8f;
+    layer.livePan = std::clamp (depth * 0.9f * panValue + block.pan, -1.0f, 1.0f);
+
+    if (! isTexture)
+    {
+        const auto pitchValue = layer.pitchModulator.next (0.6f * params.driftRate, dt, seed);
+        layer.pitchDrift = pitchValue * params.pitchDrift + params.flutter;
+    }
+
+    const auto gain = layer.levelWobble * block.gain * block.crossfadeGain;
+    const auto newLeft = gain * leftOfPan (layer.livePan);
+    const auto newRight = gain * rightOfPan (layer.livePan);
+
+    const auto silent = std::max ({ std::abs (layer.lastLeftGain), std::abs (layer.lastRightGain),
+                                    std::abs (newLeft), std::abs (newRight) }) < silentGain;
+
+    if (! silent)
+    {
+        const float* sourceLeft = scratch.layerLeft.data();
+        const float* sourceRight = scratch.layerRight.data();
+
+        if (isTexture)
+            renderTexture (layer, block, count, params.sampleRate);
+        else
+            renderTonal (layer, block, count, params, sourceLeft, sourceRight);
+
+        mixLayer (layer, sourceLeft, sourceRight, newLeft, newRight, count, params.layerEnergy[(size_t) index]);
+    }
+
+    layer.lastLeftGain = newLeft;
+    layer.lastRightGain = newRight;
+}
+
+void Voice::renderTexture (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept
+{
+    auto* left = scratch.layerLeft.data();
+    auto* right = scratch.layerRight.data();
+
+    if (block.source == nullptr)
+    {
+        const auto kind = std::clamp (block.builtInIndex, 0, textureCount - 1);
+        layer.texture.render (kind, textureGain (kind), left, right, count);
+    }
+    else if (block.source->singleCycle)
+    {
+        std::fill_n (left, count, 0.0f);
+        std::fill_n (right, count, 0.0f);
+    }
+    else
+    {
+        renderSample (*block.source, layer.position, block.source->sampleRate / (double) sampleRate, count,
+                      left, right, block.regionStart, block.regionLength, true);
+    }
+}
+
+void Voice::renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params,
+                         const float*& left, const float*& right) noexcept
+{
+    const auto semitones = block.pitchOffset + params.pitchBend + layer.pitchDrift * 0.01f + glideOffset;
+    const auto pitch = frequency * std::exp2 (semitones / 12.0f);
+    const auto voices = std::clamp (block.unisonCount, 1, 1 + LayerState::extraUnisonVoices);
+    auto* layerLeft = scratch.layerLeft.data();
+    auto* layerRight = scratch.layerRight.data();
+
+    if (voices == 1)
+    {
+        renderWavetable (block, layer.phases, layer.position, pitch, params.sampleRate, layerLeft, layerRight, count);
+        return;
+    }
+
+    startUnisonVoices (layer, block, voices);
+
+    auto* sumLeft = scratch.unisonLeft.data();
+    auto* sumRight = scratch.unisonRight.data();
+    std::fill_n (sumLeft, count, 0.0f);
+    std::fill_n (sumRight, count, 0.0f);
+    const auto level = 1.0f / std::sqrt ((float) voices);
+
+    for (int v = 0; v < voices; ++v)
+    {
+        const auto spread = 2.0f * (float) v / (float) (voices - 1) - 1.0f;
+        auto& phases = v == 0 ? layer.phases : layer.unisonPhases[(size_t) v - 1];
+        auto& position = v == 0 ? layer.position : layer.unisonPositions[(size_t) v - 1];
+        renderWavetable (block, phases, position, pitch * std::exp2 (spread * params.unisonDetune / 1200.0f),
+                         params.sampleRate, layerLeft, layerRight, count);
+
+        const auto width = spread * params.unisonWidth;
+        const auto gainLeft = level * leftOfPan (width);
+        const auto gainRight = level * rightOfPan (width);
+
+        for (int i = 0; i < count; ++i)
+        {
+            sumLeft[i] += layerLeft[i] * gainLeft;
+            sumRight[i] += layerRight[i] * gainRight;
+        }
+    }
+
+    left = sumLeft;
+    right = sumRight;
+}
+
+void Voice::startUnisonVoices (LayerState& layer, const LayerBlock& block, int voices) noexcept
+{
+    const auto frames = block.source != nullptr ? block.source->frames : 0;
+
+    for (int v = layer.unisonStarted; v < voices; ++v)
+    {
+        auto& phases = layer.unisonPhases[(size_t) v - 1];
+        phases.x = unitDraw (seed);
+        phases.y = unitDraw (seed);
+        phases.z = unitDraw (seed);
+        layer.unisonPositions[(size_t) v - 1] =
+            frames > 0 ? std::fmod (v * 0.173 * frames + layer.position, (double) frames) : 0.0;
+    }
+
+    layer.unisonStarted = std::max (layer.unisonStarted, voices);
+}
+
+void Voice::mixLayer (LayerState& layer, const float* left, const float* right, float newLeft, float newRight,
+                      int count, float& energy) noexcept
+{
+    auto* mixLeft = scratch.voiceLeft.data();
+    auto* mixRight = scratch.voiceRight.data();
+    const auto stepLeft = (newLeft - layer.lastLeftGain) / (float) count;
+    const auto stepRight = (newRight - layer.lastRightGain) / (float) count;
+    auto sum = 0.0f;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto l = left[i] * (layer.lastLeftGain + stepLeft * (float) (i + 1));
+        const auto r = right[i] * (layer.lastRightGain + stepRight * (float) (i + 1));
+        mixLeft[i] += l;
+        mixRight[i] += r;
+        sum += l * l + r * r;
+    }
+
+    energy += sum;
+}
+
+void Voice::updateFilter (float dt, const BlockParams& params) noexcept
+{
+    const auto modulation = filterDrift.next (params.filterDriftRate, dt, seed);
+    filterDriftValue = modulation * params.filterDriftDepth;
+    const auto octaves = (float) (note - 60) * params.keyTracking / 12.0f + params.filterDriftDepth * 2.5f * modulation;
+    svfCoefficients (filter, params.cutoff * std::exp2 (octaves), params.resonance, params.sampleRate);
+}
+
+void Voice::shapeOutput (float* left, float* right, int count, int filterType) noexcept
+{
+    const auto mix = filterMix (filterType, filter.k);
+    const auto* inLeft = scratch.voiceLeft.data();
+    const auto* inRight = scratch.voiceRight.data();
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto e = envelope.getNextSample() * velocityGain;
+
+        if (cutting)
+        {
+            cutGain -= cutRate;
+
+            if (cutGain <= cutEndTolerance)
+            {
+                cutGain = 0.0f;
+                envelope.reset();
+                cutting = false;
+                e = 0.0f;
+            }
+            else
+            {
+                e *= cutGain;
+            }
+        }
+
+        const auto l = filter.tick (0, inLeft[i]);
+        const auto r = filter.tick (1, inRight[i]);
+        left[i] += (mix.input * inLeft[i] + mix.band * l.band + mix.low * l.low) * e;
+        right[i] += (mix.input * inRight[i] + mix.band * r.band + mix.low * r.low) * e;
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        filter.ic1[ch] = flushTiny (filter.ic1[ch]);
+        filter.ic2[ch] = flushTiny (filter.ic2[ch]);
+    }
+}
+
+} // namespace halvane

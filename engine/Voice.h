@@ -1,0 +1,124 @@
+#pragma once
+
+#include "engine/BlockParams.h"
+#include "engine/Envelope.h"
+#include "engine/LayerOscillators.h"
+#include "engine/SmoothRandom.h"
+#include "engine/StereoSvf.h"
+#include "engine/Textures.h"
+
+#include <array>
+#include <cstdint>
+
+namespace halvane
+{
+
+/** What a voice keeps for one of its layers: where its source plays, its own slow
+    drift of level, pan and pitch, the extra unison voices, and the gains it reached,
+    so that the next sub-block ramps on from them. */
+struct LayerState
+{
+    static constexpr int extraUnisonVoices = 3;
+
+    double position = 0.0; // play position in source frames
+    OscillatorPhases phases;
+    TextureGenerator texture;
+    int changeSeen = -1;
+    SmoothRandom levelModulator;
+    SmoothRandom panModulator;
+    SmoothRandom pitchModulator;
+    std::array<OscillatorPhases, extraUnisonVoices> unisonPhases {};
+    std::array<double, extraUnisonVoices> unisonPositions {};
+    int unisonStarted = 1;
+    float lastLeftGain = 0.0f;
+    float lastRightGain = 0.0f;
+    float levelWobble = 1.0f;
+    float livePan = 0.0f;
+    float pitchDrift = 0.0f; // cents
+};
+
+/** Starting phases of the three detuned oscillator phases: random, or spread evenly. */
+void randomDriftStart (OscillatorPhases& phases, uint32_t& seed, bool random) noexcept;
+
+/** One note of the instrument: two tonal layers and the texture layer, each with
+    its own drift, mixed through the voice's drifting filter and shaped by its
+    envelope, velocity and cut fade. The processor owns the voices and decides when
+    they start, release and cut; everything here runs on the audio thread and
+    allocates nothing. */
+struct Voice
+{
+    static constexpr int maxBlockSize = 32;
+    static constexpr int maxVaryOffsets = 256;
+    static constexpr int numLayers = BlockParams::numLayers;
+    static constexpr int textureLayer = 2;
+
+    int note = -1;
+    bool keyDown = false;
+    bool cutting = false;
+    float cutGain = 1.0f;
+    float cutRate = 0.0f;       // cut gain lost per sample
+    float velocityGain = 1.0f;
+    float frequency = 440.0f;   // Hz
+    float glideOffset = 0.0f;   // semitones
+    std::array<float, maxVaryOffsets> varyOffsets {};
+    bool carriesVaryOffsets = false;
+    Envelope envelope;
+    StereoSvf filter;
+    SmoothRandom filterDrift;
+    uint32_t seed = 2654435769u;
+    std::array<LayerState, numLayers> layers {};
+    float filterDriftValue = 0.0f; // modulator x filter drift depth, shown by the editor
+
+    /** Sets the envelope's sample rate; the voice renders at params.sampleRate. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Starts a note with the voice's parameters: pitch, glide from the previous
+        note's frequency (<= 0 for none), velocity 0..1, a clean filter when the voice
+        was idle, fresh drift and layers, and the envelope's attack. The caller sets
+        the envelope settings first. */
+    void start (int midiNote, float velocity, float previousFrequency, const BlockParams& params) noexcept;
+
+    /** Gives each layer fresh drift and restarts its source. */
+    void startLayers (const BlockParams& params) noexcept;
+
+    /** Adds count (<= 32) samples to both outputs and the layer energies to params. */
+    void render (float* left, float* right, int count, BlockParams& params) noexcept;
+
+    /** Releases from the current level over the release time. */
+    void release() noexcept;
+
+    /** Fades the voice out over 8 ms to make room for another note. */
+    void cut (float sampleRate) noexcept;
+
+    /** Silences the voice at once. */
+    void hardCut() noexcept;
+
+    bool isIdle() const noexcept { return ! envelope.isActive(); }
+
+    /** Sounding and not being cut; a releasing voice is held. */
+    bool isHeld() const noexcept { return envelope.isActive() && ! cutting; }
+
+private:
+    struct Scratch
+    {
+        std::array<float, maxBlockSize> layerLeft {}, layerRight {};
+        std::array<float, maxBlockSize> voiceLeft {}, voiceRight {};
+        std::array<float, maxBlockSize> unisonLeft {}, unisonRight {};
+    };
+
+    void startSource (LayerState& layer, const LayerBlock& block, bool isTexture, float sampleRate) noexcept;
+    void advanceGlide (float dt, float glideTime) noexcept;
+    void renderLayer (int index, int count, float dt, BlockParams& params) noexcept;
+    void renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params,
+                      const float*& left, const float*& right) noexcept;
+    void renderTexture (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
+    void startUnisonVoices (LayerState& layer, const LayerBlock& block, int count) noexcept;
+    void mixLayer (LayerState& layer, const float* left, const float* right, float newLeft, float newRight,
+                   int count, float& energy) noexcept;
+    void updateFilter (float dt, const BlockParams& params) noexcept;
+    void shapeOutput (float* left, float* right, int count, int filterType) noexcept;
+
+    Scratch scratch;
+};
+
+} // namespace halvane
