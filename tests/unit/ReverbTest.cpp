@@ -1,0 +1,195 @@
+#include "engine/Reverb.h"
+
+#include "engine/Xorshift.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/DecayTime.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using halvane::DelayLine;
+using halvane::Reverb;
+
+struct Settings
+{
+    float size = 1.0f, decay = 3.0f, damping = 8000.0f, modulation = 0.3f, diffusion = 0.7f,
+          lowCut = 20.0f, preDelay = 0.0f;
+};
+
+struct Response
+{
+    std::vector<float> left, right;
+};
+
+Reverb makeReverb (double sampleRate, const Settings& s)
+{
+    Reverb reverb;
+    reverb.prepare (sampleRate);
+    reverb.setParameters (s.size, s.decay, s.damping, s.modulation, s.diffusion, s.lowCut, s.preDelay);
+    return reverb;
+}
+
+enum class Feed
+{
+    silence,
+    leftImpulse,
+    noise
+};
+
+/** Renders numSamples; noise runs for its first noiseSamples, then silence follows. */
+Response render (Reverb& reverb, int numSamples, Feed feed, int noiseSamples = 0)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    Response out { std::vector<float> ((size_t) numSamples), std::vector<float> ((size_t) numSamples) };
+    uint32_t seed = 12345;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto inLeft = 0.0f, inRight = 0.0f;
+
+        if (feed == Feed::leftImpulse && i == 0)
+            inLeft = 1.0f;
+
+        if (feed == Feed::noise && i < noiseSamples)
+        {
+            inLeft = halvane::signedDraw (seed);
+            inRight = halvane::signedDraw (seed);
+        }
+
+        reverb.process (inLeft, inRight, out.left[(size_t) i], out.right[(size_t) i]);
+    }
+
+    return out;
+}
+
+bool allZero (const std::vector<float>& samples)
+{
+    return std::all_of (samples.begin(), samples.end(), [] (float x) { return x == 0.0f; });
+}
+
+int firstNonZero (const std::vector<float>& samples)
+{
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (samples[i] != 0.0f)
+            return (int) i;
+    return -1;
+}
+
+TEST (DelayLine, RoundsUpToAPowerOfTwoAndReadsBackFromTheNewest)
+{
+    DelayLine line;
+    line.prepare (11828);
+    EXPECT_EQ (line.size(), 16384);
+
+    for (auto sample : { 1.0f, 2.0f, 3.0f })
+        line.write (sample);
+
+    EXPECT_EQ (line.read (0), 3.0f);
+    EXPECT_EQ (line.read (2), 1.0f);
+    EXPECT_EQ (line.read (3), 0.0f);
+    EXPECT_FLOAT_EQ (line.readInterpolated (0.25f), 2.75f);
+
+    line.clear();
+    line.write (4.0f);
+    EXPECT_EQ (line.read (0), 4.0f);
+    EXPECT_EQ (line.read (1), 0.0f);
+}
+
+TEST (Reverb, SilenceInGivesSilenceOutAfterReset)
+{
+    auto reverb = makeReverb (48000.0, { 3.0f, 30.0f, 16000.0f, 1.0f, 1.0f, 20.0f, 500.0f });
+    const auto sounding = render (reverb, 48000, Feed::noise, 48000);
+    ASSERT_FALSE (allZero (sounding.left));
+
+    reverb.reset();
+    const auto out = render (reverb, 96000, Feed::silence);
+    EXPECT_TRUE (allZero (out.left));
+    EXPECT_TRUE (allZero (out.right));
+}
+
+TEST (Reverb, AnImpulseArrivesAfterThePreDelayAndTheShortestLine)
+{
+    // Without modulation, line 0 (29.7 ms at size 1) is the shortest way to the left output;
+    // the right output only hears the impulse after it has gone round the network once.
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        auto reverb = makeReverb (sampleRate, { 1.0f, 3.0f, 8000.0f, 0.0f, 0.7f, 20.0f, 10.0f });
+        const auto out = render (reverb, (int) (sampleRate * 0.2), Feed::leftImpulse);
+
+        const auto preDelay = (int) std::lround (0.01 * sampleRate);
+        const auto line0 = (int) (29.7f * (float) sampleRate / 1000.0f);
+        EXPECT_EQ (firstNonZero (out.left), preDelay + line0 + 1) << sampleRate;
+        EXPECT_GT (firstNonZero (out.right), firstNonZero (out.left)) << sampleRate;
+    }
+}
+
+TEST (Reverb, EnergyFallsBySixtyDecibelsOverTheDecayTime)
+{
+    struct Case
+    {
+        double sampleRate;
+        float size, decay;
+    };
+
+    // The interpolating reads of the lines also damp the highest frequencies a little on every
+    // pass, so the broadband energy falls somewhat faster than the loop gains alone set.
+    for (const auto& c : { Case { 44100.0, 1.0f, 3.0f }, Case { 96000.0, 1.0f, 3.0f },
+                           Case { 48000.0, 2.0f, 3.0f }, Case { 48000.0, 2.7f, 11.2f },
+                           Case { 192000.0, 0.4f, 1.2f } })
+    {
+        auto reverb = makeReverb (c.sampleRate, { c.size, c.decay, 16000.0f, 0.3f, 0.7f, 20.0f, 0.0f });
+        const auto out = render (reverb, (int) (c.sampleRate * c.decay * 1.2), Feed::leftImpulse);
+        const auto measured = testsupport::reverberationTime (out.left, out.right, c.sampleRate);
+        EXPECT_GT (measured, 0.85 * c.decay) << c.sampleRate << " Hz, size " << c.size;
+        EXPECT_LT (measured, 1.02 * c.decay) << c.sampleRate << " Hz, size " << c.size;
+    }
+}
+
+TEST (Reverb, OutOfRangeSettingsBehaveAsTheNearestLimit)
+{
+    struct Case
+    {
+        const char* what;
+        Settings given, limit;
+    };
+
+    for (const auto& c : { Case { "size 5", { 5.0f }, { 3.0f } },
+                           Case { "size 0", { 0.0f }, { 0.1f } },
+                           Case { "pre-delay 800 ms", { 1.0f, 3.0f, 8000.0f, 0.3f, 0.7f, 20.0f, 800.0f },
+                                  { 1.0f, 3.0f, 8000.0f, 0.3f, 0.7f, 20.0f, 500.0f } },
+                           Case { "diffusion 2", { 1.0f, 3.0f, 8000.0f, 0.3f, 2.0f }, { 1.0f, 3.0f, 8000.0f, 0.3f, 1.0f } },
+                           Case { "the same settings twice", {}, {} } })
+    {
+        auto given = makeReverb (48000.0, c.given);
+        auto limit = makeReverb (48000.0, c.limit);
+        const auto a = render (given, 48000, Feed::noise, 2000);
+        const auto b = render (limit, 48000, Feed::noise, 2000);
+        EXPECT_EQ (a.left, b.left) << c.what;
+        EXPECT_EQ (a.right, b.right) << c.what;
+    }
+}
+
+TEST (Reverb, ProcessingAndNewSettingsAllocateNothing)
+{
+    auto reverb = makeReverb (96000.0, {});
+    float left = 0.0f, right = 0.0f;
+
+    const testsupport::AllocationCounter counter;
+    for (int i = 0; i < 4096; ++i)
+    {
+        if (i % 512 == 0)
+            reverb.setParameters (0.1f + (float) i / 2048.0f, 1.0f + (float) i / 512.0f, 6000.0f, 0.5f, 0.8f, 70.0f, 20.0f);
+        reverb.process (i == 0 ? 1.0f : 0.0f, 0.0f, left, right);
+    }
+
+    EXPECT_EQ (counter.allocations(), 0u);
+    EXPECT_EQ (counter.locks(), 0u);
+}
+
+} // namespace
