@@ -1,0 +1,315 @@
+#include "engine/MasterStage.h"
+
+#include <cmath>
+
+namespace halvane
+{
+
+namespace
+{
+constexpr float saturationFloor = 0.0001f;
+constexpr float shimmerFloor = 0.0001f;
+constexpr float crushFloor = 0.001f;
+constexpr float filterGlideSeconds = 0.03f;
+constexpr float highPassOffBelow = 20.5f;
+constexpr float lowPassOffAbove = 19900.0f;
+
+// Damping of the two stages of a fourth-order Butterworth response.
+constexpr float butterworthStage1 = 1.8477458f;
+constexpr float butterworthStage2 = 0.76534516f;
+
+float volumeToGain (float decibels) noexcept
+{
+    return decibels <= -59.95f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
+}
+
+// The tilt turns the band below 650 Hz down by as many decibels as it turns the band above up.
+float toneLowTarget (float tonePercent) noexcept
+{
+    return std::pow (10.0f, -6.0f * tonePercent / 100.0f / 20.0f);
+}
+
+float toneHighTarget (float tonePercent) noexcept
+{
+    return std::pow (10.0f, 6.0f * tonePercent / 100.0f / 20.0f);
+}
+
+void startSmoother (juce::SmoothedValue<float>& smoother, double sampleRate, double rampSeconds, float value)
+{
+    smoother.reset (sampleRate, rampSeconds);
+    smoother.setCurrentAndTargetValue (value);
+}
+} // namespace
+
+void MasterStage::prepare (double newSampleRate, const MasterSettings& current)
+{
+    sampleRate = (float) newSampleRate;
+
+    reverb.prepare (newSampleRate);
+    appliedSize = appliedDamping = appliedDecay = 0.0f;
+
+    startSmoother (volumeGain, newSampleRate, 0.05, volumeToGain (current.volume));
+    startSmoother (toneLowGain, newSampleRate, 0.05, toneLowTarget (current.tone));
+    startSmoother (toneHighGain, newSampleRate, 0.05, toneHighTarget (current.tone));
+    startSmoother (reverbMix, newSampleRate, 0.08, current.reverbMix / 100.0f);
+    startSmoother (saturationAmount, newSampleRate, 0.05, current.saturation / 100.0f);
+    startSmoother (shimmerAmount, newSampleRate, 0.05, current.shimmer / 100.0f);
+
+    for (auto& split : toneSplit)
+        split.coefficient = OnePole::coefficientFor (650.0f, sampleRate);
+
+    for (auto& remover : offsetRemovers)
+        remover.coefficient = OnePole::coefficientFor (8.0f, sampleRate);
+
+    for (auto& line : shimmerLines)
+        line.prepare (newSampleRate);
+
+    for (auto& lowPassFilter : shimmerLowPass)
+        lowPassFilter.coefficient = OnePole::coefficientFor (7000.0f, sampleRate);
+
+    reset();
+}
+
+void MasterStage::reset() noexcept
+{
+    reverb.reset();
+
+    for (auto* filterPair : { &highPass, &lowPass })
+        for (auto& stage : filterPair->stages)
+            stage.clearState();
+
+    // Every filter that carries signal is emptied, or a reset stage would still sound.
+    for (auto* pole : { &toneSplit[0], &toneSplit[1], &offsetRemovers[0], &offsetRemovers[1],
+                        &shimmerLowPass[0], &shimmerLowPass[1] })
+        pole->state = 0.0f;
+
+    for (auto& line : shimmerLines)
+        line.clear();
+
+    previousReverb = {};
+    crushHeld = {};
+    crushCounter = 0.0f;
+}
+
+void MasterStage::process (juce::AudioBuffer<float>& buffer, int numSamples, const MasterSettings& settings) noexcept
+{
+    jassert (buffer.getNumChannels() >= 2 && numSamples <= buffer.getNumSamples());
+
+    const juce::ScopedNoDenormals noDenormals;
+    float* const channels[] { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+
+    saturate (channels, numSamples, settings.saturation);
+    crush (channels, numSamples, settings.crush);
+    tilt (channels, numSamples, settings.tone);
+    filter (channels, numSamples, settings);
+    applyReverbSettings (settings);
+    setTargets (settings);
+    reverberate (channels, numSamples);
+}
+
+void MasterStage::saturate (float* const* channels, int numSamples, float amountPercent) noexcept
+{
+    saturationAmount.setTargetValue (amountPercent / 100.0f);
+
+    if (! saturationAmount.isSmoothing() && saturationAmount.getTargetValue() <= 0.0f)
+    {
+        saturationActive = false;
+        return;
+    }
+
+    if (! saturationActive)
+    {
+        saturationActive = true;
+        offsetRemovers[0].state = offsetRemovers[1].state = 0.0f;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto amount = saturationAmount.getNextValue();
+
+        if (amount <= saturationFloor)
+            continue;
+
+        const auto drive = 24.0f * amount * amount + 1.0f;
+        const auto bias = 0.12f * amount;
+        const auto wet = std::min (6.0f * amount, 1.0f);
+        const auto biasShape = std::tanh (bias * drive);
+        const auto norm = 1.0f / std::sqrt (drive);
+
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            auto& y = channels[channel][i];
+            const auto difference = (std::tanh ((y + bias) * drive) - biasShape) * norm - y;
+
+            // The bias's offset is removed from the saturation's own contribution, so that it
+            // fades with the wet amount and the dry signal passes untouched when it reaches 0.
+            y += (difference - offsetRemovers[channel].process (difference)) * wet;
+        }
+    }
+}
+
+void MasterStage::crush (float* const* channels, int numSamples, float amountPercent) noexcept
+{
+    const auto amount = amountPercent / 100.0f;
+
+    if (amount <= crushFloor)
+        return;
+
+    const auto levels = std::exp2 (15.0f - 12.0f * amount);
+    const auto hold = (31.0f * amount * amount + 1.0f) * sampleRate / 44100.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        crushCounter += 1.0f;
+        const auto take = crushCounter >= hold;
+
+        if (take)
+            crushCounter -= hold;
+
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            auto& y = channels[channel][i];
+
+            if (take)
+                crushHeld[channel] = std::round (levels * y) / levels;
+
+            y = crushHeld[channel];
+        }
+    }
+}
+
+void MasterStage::tilt (float* const* channels, int numSamples, float tonePercent) noexcept
+{
+    toneLowGain.setTargetValue (toneLowTarget (tonePercent));
+    toneHighGain.setTargetValue (toneHighTarget (tonePercent));
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto lowGain = toneLowGain.getNextValue();
+        const auto highGain = toneHighGain.getNextValue();
+
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            auto& y = channels[channel][i];
+            const auto low = toneSplit[channel].process (y);
+            y = (y - low) * highGain + low * lowGain;
+        }
+    }
+}
+
+void MasterStage::GlidingFilter::update (bool wanted, float target, float glide, float rate) noexcept
+{
+    if (! wanted)
+    {
+        active = false;
+        return;
+    }
+
+    if (! active)
+    {
+        active = true;
+        cutoff = target;
+
+        for (auto& stage : stages)
+            stage.clearState();
+    }
+
+    cutoff *= std::pow (target / cutoff, glide);
+
+    const auto gain = svfGain (cutoff, rate);
+    stages[0].setCoefficients (gain, butterworthStage1);
+    stages[1].setCoefficients (gain, butterworthStage2);
+}
+
+void MasterStage::filter (float* const* channels, int numSamples, const MasterSettings& settings) noexcept
+{
+    // A glide in log frequency with a 30 ms time constant, the same for any block size.
+    const auto glide = 1.0f - std::exp (-(float) numSamples / (sampleRate * filterGlideSeconds));
+    highPass.update (settings.highPass > highPassOffBelow, settings.highPass, glide, sampleRate);
+    lowPass.update (settings.lowPass < lowPassOffAbove, settings.lowPass, glide, sampleRate);
+
+    if (! highPass.active && ! lowPass.active)
+        return;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto* samples = channels[channel];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto y = samples[i];
+
+            if (highPass.active)
+                y = highPass.stages[1].highPass (channel, highPass.stages[0].highPass (channel, y));
+
+            if (lowPass.active)
+                y = lowPass.stages[1].lowPass (channel, lowPass.stages[0].lowPass (channel, y));
+
+            samples[i] = y;
+        }
+    }
+}
+
+void MasterStage::applyReverbSettings (const MasterSettings& settings) noexcept
+{
+    const auto size = settings.reverbSize / 100.0f;
+
+    if (size == appliedSize && settings.reverbDamping == appliedDamping && settings.reverbDecay == appliedDecay)
+        return;
+
+    // Below half a second the decay follows the size ("Auto").
+    const auto decaySeconds = settings.reverbDecay >= 0.5f ? settings.reverbDecay
+                                                           : 10.0f * size * std::sqrt (size) + 1.2f;
+    reverb.setParameters (2.3f * size + 0.4f, decaySeconds, settings.reverbDamping, 0.5f, 0.8f, 70.0f,
+                          30.0f * size + 5.0f);
+
+    appliedSize = size;
+    appliedDamping = settings.reverbDamping;
+    appliedDecay = settings.reverbDecay;
+}
+
+void MasterStage::setTargets (const MasterSettings& settings) noexcept
+{
+    reverbMix.setTargetValue (settings.reverbMix / 100.0f);
+    volumeGain.setTargetValue (volumeToGain (settings.volume));
+    shimmerAmount.setTargetValue (settings.shimmer / 100.0f);
+}
+
+void MasterStage::reverberate (float* const* channels, int numSamples) noexcept
+{
+    auto* left = channels[0];
+    auto* right = channels[1];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto shimmer = shimmerAmount.getNextValue() * 0.5f;
+        float shimmerLeft = 0.0f, shimmerRight = 0.0f;
+
+        if (shimmer > shimmerFloor)
+        {
+            if (! shimmerActive)
+            {
+                shimmerActive = true;
+                shimmerLines[0].clear();
+                shimmerLines[1].clear();
+            }
+
+            shimmerLeft = std::tanh (shimmerLowPass[0].process (shimmerLines[0].process (previousReverb[0])) * shimmer);
+            shimmerRight = std::tanh (shimmerLowPass[1].process (shimmerLines[1].process (previousReverb[1])) * shimmer);
+        }
+        else
+        {
+            shimmerActive = false;
+        }
+
+        // The shimmer feeds across the channels.
+        reverb.process (left[i] + shimmerRight, right[i] + shimmerLeft, previousReverb[0], previousReverb[1]);
+
+        const auto mix = reverbMix.getNextValue();
+        const auto gain = volumeGain.getNextValue();
+        left[i] = ((1.0f - 0.5f * mix) * left[i] + mix * previousReverb[0]) * gain;
+        right[i] = ((1.0f - 0.5f * mix) * right[i] + mix * previousReverb[1]) * gain;
+    }
+}
+
+} // namespace halvane
