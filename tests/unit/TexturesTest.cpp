@@ -1,0 +1,177 @@
+#include "engine/Textures.h"
+
+#include "tests/support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using halvane::TextureGenerator;
+
+struct Render
+{
+    std::vector<float> left, right;
+};
+
+/** frames of one kind in blocks of 32, the voice's sub-block size. */
+Render render (int kind, uint32_t seed, float sampleRate, int frames, float gain = 1.0f)
+{
+    TextureGenerator generator;
+    generator.init (seed, sampleRate);
+    Render r { std::vector<float> ((size_t) frames), std::vector<float> ((size_t) frames) };
+    for (int offset = 0; offset < frames; offset += 32)
+        generator.render (kind, gain, r.left.data() + offset, r.right.data() + offset, std::min (32, frames - offset));
+    return r;
+}
+
+double meanSquare (const Render& r, size_t from)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < r.left.size(); ++i)
+        sum += (double) r.left[i] * r.left[i] + (double) r.right[i] * r.right[i];
+    return sum / (2.0 * (double) (r.left.size() - from));
+}
+
+TEST (Textures, SeedZeroActsAsOneAndUnknownKindsAreTapeHiss)
+{
+    for (int kind = 0; kind < halvane::textureCount; ++kind)
+    {
+        const auto zero = render (kind, 0, 48000.0f, 512);
+        const auto one = render (kind, 1, 48000.0f, 512);
+        EXPECT_EQ (zero.left, one.left) << kind;
+        EXPECT_EQ (zero.right, one.right) << kind;
+    }
+
+    const auto hiss = render (6, 5, 44100.0f, 512);
+    for (int kind : { 7, -1, 100 })
+    {
+        const auto other = render (kind, 5, 44100.0f, 512);
+        EXPECT_EQ (other.left, hiss.left) << kind;
+        EXPECT_EQ (other.right, hiss.right) << kind;
+    }
+}
+
+TEST (Textures, RenderWritesAndScalesByGain)
+{
+    const auto plain = render (1, 3, 48000.0f, 64);
+    TextureGenerator generator;
+    generator.init (3, 48000.0f);
+    std::vector<float> left (64, 9.0f), right (64, -9.0f);
+    generator.render (1, 0.5f, left.data(), right.data(), 32);
+    generator.render (1, 0.5f, left.data() + 32, right.data() + 32, 32);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        ASSERT_FLOAT_EQ (left[i], plain.left[i] * 0.5f) << i;
+        ASSERT_FLOAT_EQ (right[i], plain.right[i] * 0.5f) << i;
+    }
+}
+
+TEST (Textures, CalibratedGainsMakeEveryTextureEquallyLoud)
+{
+    constexpr float target = 0.128f;
+    const auto gains = halvane::measureTextureGains();
+
+    for (int kind = 0; kind < halvane::textureCount; ++kind)
+    {
+        EXPECT_EQ (halvane::textureGain (kind), gains[(size_t) kind]);
+
+        // The calibration run itself lands on the target exactly...
+        const auto calibration = render (kind, 99, 48000.0f, 3000 * 32);
+        EXPECT_NEAR (std::sqrt (meanSquare (calibration, 200 * 32)) * gains[(size_t) kind], target, 1.0e-4)
+            << halvane::textureNames()[(size_t) kind];
+
+        // ...and another seed at another rate stays within 1.5 dB of it. The
+        // wind's constant-Q band wanders over 2.6 octaves and its noise power
+        // with it, so it only keeps within a few dB.
+        const auto other = render (kind, 4242, 44100.0f, 44100 * 3);
+        const auto db = 20.0 * std::log10 (std::sqrt (meanSquare (other, 8000)) * gains[(size_t) kind] / target);
+        EXPECT_LT (std::abs (db), kind == 4 ? 4.5 : 1.5) << halvane::textureNames()[(size_t) kind];
+    }
+}
+
+TEST (Textures, ChannelsDrawAlternateValuesAndAreUncorrelated)
+{
+    for (int kind : { 0, 3, 6 })
+    {
+        const auto r = render (kind, 77, 48000.0f, 96000);
+        double lr = 0.0, ll = 0.0, rr = 0.0;
+        for (size_t i = 0; i < r.left.size(); ++i)
+        {
+            lr += (double) r.left[i] * r.right[i];
+            ll += (double) r.left[i] * r.left[i];
+            rr += (double) r.right[i] * r.right[i];
+        }
+        EXPECT_LT (std::abs (lr / std::sqrt (ll * rr)), 0.05) << kind;
+    }
+}
+
+/** Count of impulses that start over 10 s at 48 kHz, seen on channel 0. */
+int impulseStarts (int kind, float (TextureGenerator::*state)[2], float decay)
+{
+    TextureGenerator generator;
+    generator.init (2024, 48000.0f);
+    float left, right;
+    int starts = 0;
+    for (int i = 0; i < 480000; ++i)
+    {
+        const auto before = (generator.*state)[0];
+        generator.render (kind, 1.0f, &left, &right, 1);
+        if ((generator.*state)[0] != before * decay)
+            ++starts;
+    }
+    return starts;
+}
+
+TEST (Textures, CracklesAndDropsStartAtTheirRates)
+{
+    // About 60 crackles and 180 drops per second; the bounds are three standard deviations.
+    EXPECT_NEAR (impulseStarts (3, &TextureGenerator::crackle, 0.82f), 600, 75);
+    EXPECT_NEAR (impulseStarts (5, &TextureGenerator::drop, 0.93f), 1800, 130);
+}
+
+TEST (Textures, NightWindKeepsItsPhaseInRangeOverALongCall)
+{
+    TextureGenerator generator;
+    generator.init (8, 8000.0f);
+    std::vector<float> left (200000), right (200000);
+    generator.render (4, 1.0f, left.data(), right.data(), (int) left.size());
+    EXPECT_GE (generator.windPhase, 0.0f);
+    EXPECT_LT (generator.windPhase, 1.0f);
+    for (auto v : left)
+        ASSERT_TRUE (std::isfinite (v));
+}
+
+TEST (Textures, RenderAllocatesNothing)
+{
+    TextureGenerator generator;
+    generator.init (1, 48000.0f);
+    float left[32], right[32];
+    testsupport::AllocationCounter counter;
+    for (int kind = -1; kind <= 7; ++kind)
+        generator.render (kind, halvane::textureGain (kind), left, right, 32);
+    EXPECT_EQ (counter.allocations(), 0u);
+}
+
+TEST (Textures, NamesCountsAndGainsClampTheirIndex)
+{
+    const char* names[] = { "Air", "Pink Mist", "Deep Rumble", "Vinyl Dust", "Night Wind", "Soft Rain", "Tape Hiss" };
+    ASSERT_EQ (halvane::textureNames().size(), 7u);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ (halvane::textureNames()[(size_t) i], names[i]);
+
+    EXPECT_EQ (halvane::builtInCount (true), 7);
+    EXPECT_EQ (halvane::builtInCount (false), 8);
+    EXPECT_EQ (halvane::textureGain (-3), halvane::textureGain (0));
+    EXPECT_EQ (halvane::textureGain (12), halvane::textureGain (6));
+
+    struct Case { bool isTexture; int index; const char* name; };
+    const Case cases[] = { { true, 9, "Tape Hiss" }, { true, -1, "Air" }, { true, 4, "Night Wind" },
+                           { false, -2, "Pure Sine" }, { false, 8, "Sub Drone" }, { false, 3, "Hollow Pulse" } };
+    for (const auto& c : cases)
+        EXPECT_EQ (halvane::builtInName (c.isTexture, c.index), c.name) << c.isTexture << " " << c.index;
+}
+
+} // namespace
