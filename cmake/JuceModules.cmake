@@ -1,0 +1,44 @@
+# JUCE's modules, compiled once into one static library that the plug-in, the tools and the
+# tests all link. Consumers get the modules' include paths and settings through its interface.
+add_library(selvint_juce STATIC)
+
+target_link_libraries(selvint_juce
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_dsp
+        juce::juce_gui_extra
+    PUBLIC
+        juce::juce_recommended_config_flags
+        PkgConfig::SYSTEM_CODECS)
+
+target_compile_definitions(selvint_juce
+    PUBLIC
+        # Debian ships JUCE without its bundled codecs: the system libraries stand in.
+        JUCE_INCLUDE_JPEGLIB_CODE=0
+        JUCE_INCLUDE_PNGLIB_CODE=0
+        JUCE_INCLUDE_FLAC_CODE=0
+        JUCE_INCLUDE_OGGVORBIS_CODE=0
+        JUCE_INCLUDE_ZLIB_CODE=0
+        JUCE_USE_MP3AUDIOFORMAT=1
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=0
+    INTERFACE
+        $<TARGET_PROPERTY:selvint_juce,COMPILE_DEFINITIONS>)
+
+target_include_directories(selvint_juce SYSTEM
+    INTERFACE
+        $<TARGET_PROPERTY:selvint_juce,INCLUDE_DIRECTORIES>)
+
+set_target_properties(selvint_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)

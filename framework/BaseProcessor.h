@@ -1,0 +1,144 @@
+#pragma once
+
+#include "framework/VaryState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace ambient
+{
+/** The audio processor that the maker's instruments derive from: parameters with their varied
+    value cells, VARY offsets, factory programs, state, undo history and randomisation. The
+    instrument implements prepareToPlay and renderBlock and may override the four state and
+    source hooks. */
+class BaseProcessor : public juce::AudioProcessor,
+                      public juce::ChangeBroadcaster,
+                      public juce::AudioProcessorParameter::Listener
+{
+public:
+    /** One parameter override of a factory program, in the parameter's own units. */
+    struct ParameterValue
+    {
+        juce::String id;
+        float value = 0.0f;
+    };
+
+    /** One factory program: a name and its ordered overrides. */
+    struct Program
+    {
+        juce::String name;
+        std::vector<ParameterValue> values;
+    };
+
+    using Offsets = std::array<float, VaryState::maxParameters>;
+
+    BaseProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout, juce::String description,
+                   juce::uint32 accentColour, const std::vector<Program>& factoryPrograms,
+                   double tailSeconds);
+    ~BaseProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return tailSeconds; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** Renders one block; the varied value cells are current when it is called (audio thread). */
+    virtual void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+    /** Adds the instrument's own state (an empty "EXTRA" tree) to a snapshot or state block. */
+    virtual void saveExtraState (juce::ValueTree& extra) { juce::ignoreUnused (extra); }
+    /** Restores the instrument's own state from an "EXTRA" tree, which may be invalid. */
+    virtual void loadExtraState (const juce::ValueTree& extra) { juce::ignoreUnused (extra); }
+    /** Picks random sources for one layer, or every layer for -1. */
+    virtual void diceSources (int layer, juce::Random& randomToUse) { juce::ignoreUnused (layer, randomToUse); }
+    /** Gives the layers the sources of a factory program. */
+    virtual void applyProgramSources (int programIndex) { juce::ignoreUnused (programIndex); }
+
+    //==============================================================================
+    /** The cell the engine reads for this id: the varied cell for a parameter that takes VARY
+        ranges, else the tree's raw value; null for an unknown id. */
+    float* getParameterPointer (const char* parameterId);
+
+    /** The parameter behind a cached cell with the given offsets applied instead of the block's. */
+    float getVariedValue (const float* cell, const Offsets& offsetsToUse) const noexcept;
+
+    /** The tree's parameter of this id, or null. */
+    juce::RangedAudioParameter* getParameter (const char* parameterId) const;
+    using juce::AudioProcessor::getParameter;
+
+    float getVaryRange (int varyIndex) const noexcept;
+    void setVaryRange (int varyIndex, float range);
+    float getShownOffset (int varyIndex) const noexcept;
+
+    /** Keeps these ids out of randomisation. */
+    void excludeFromRandom (std::initializer_list<const char*> ids);
+
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+
+    //==============================================================================
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    VaryState vary;
+
+protected:
+    std::vector<std::atomic<float>*> rawValues;
+    std::unique_ptr<std::atomic<float>[]> variedValues;
+    std::unordered_map<const void*, int> variedIndex;
+
+public:
+    juce::AudioProcessorValueTreeState parameters;
+    const juce::String description;
+    const juce::uint32 accentColour;
+
+protected:
+    std::vector<Program> programs;
+    std::atomic<int> currentProgram { 0 };
+
+private:
+    juce::CriticalSection presetNameLock;
+    juce::String presetName { "Init" };
+
+protected:
+    const double tailSeconds;
+    std::set<juce::String> excludedFromRandom;
+
+public:
+    std::vector<juce::ValueTree> history;
+    int historyIndex = -1;
+
+protected:
+    juce::Random random;
+
+private:
+    void prepareChannels (juce::AudioBuffer<float>& buffer) const noexcept;
+    void drawBlockOffsets (const juce::MidiBuffer& midi) noexcept;
+    void writeVariedValues() noexcept;
+    int flatIndexOfCell (const float* cell) const noexcept;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (BaseProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseProcessor)
+};
+} // namespace ambient

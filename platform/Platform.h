@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+// What the instrument takes from the operating system, in one place. On Windows these are the
+// shell folders, the environment, the performance counter and the millisecond tick; elsewhere
+// the closest equivalents, so that every other file stays free of platform calls.
+namespace platform
+{
+/** The user's Documents folder (XDG_DOCUMENTS_DIR on Linux, falling back to ~/Documents). */
+juce::File documentsFolder();
+
+/** The user's Music folder. */
+juce::File musicFolder();
+
+/** The value of an environment variable, empty when it is not set. */
+juce::String environmentVariable (const char* name);
+
+/** A free-running high-resolution tick count; only its low bits are used, as a seed or clock. */
+std::uint64_t highResolutionCounter() noexcept;
+
+/** Ticks of highResolutionCounter() per second. */
+std::uint64_t highResolutionTicksPerSecond() noexcept;
+
+/** Milliseconds since an arbitrary start, wrapping at 2^32. */
+std::uint32_t millisecondCounter() noexcept;
+
+/** Shows a folder in the system's file browser. */
+void openInFileBrowser (const juce::File& folder);
+} // namespace platform

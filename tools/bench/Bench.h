@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// A tiny registry of benchmarks: each prints its own figures. `bench` runs them all, or those
+// whose names contain the first command-line argument.
+namespace bench
+{
+using Function = std::function<void()>;
+
+bool add (const std::string& name, Function function);
+
+/** CPU seconds used by this process so far. */
+double cpuSeconds();
+
+/** Prints one figure line: name, value and unit. */
+void report (const std::string& figure, double value, const std::string& unit);
+} // namespace bench
+
+#define BENCH_CONCAT2(a, b) a##b
+#define BENCH_CONCAT(a, b) BENCH_CONCAT2 (a, b)
+#define BENCH(name)                                                                           \
+    static void BENCH_CONCAT (benchBody, __LINE__)();                                         \
+    static const bool BENCH_CONCAT (benchAdded, __LINE__) =                                   \
+        ::bench::add (name, &BENCH_CONCAT (benchBody, __LINE__));                             \
+    static void BENCH_CONCAT (benchBody, __LINE__)()

@@ -1,0 +1,52 @@
+#include "tools/bench/Bench.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <ctime>
+#include <cstdio>
+#include <map>
+
+namespace bench
+{
+namespace
+{
+std::map<std::string, Function>& registry()
+{
+    static std::map<std::string, Function> benches;
+    return benches;
+}
+} // namespace
+
+bool add (const std::string& name, Function function)
+{
+    registry()[name] = std::move (function);
+    return true;
+}
+
+double cpuSeconds()
+{
+    return (double) std::clock() / (double) CLOCKS_PER_SEC;
+}
+
+void report (const std::string& figure, double value, const std::string& unit)
+{
+    std::printf ("  %-60s %12.3f %s\n", figure.c_str(), value, unit.c_str());
+    std::fflush (stdout);
+}
+} // namespace bench
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const std::string filter = argc > 1 ? argv[1] : "";
+
+    for (auto& [name, function] : bench::registry())
+    {
+        if (name.find (filter) == std::string::npos)
+            continue;
+        std::printf ("%s\n", name.c_str());
+        function();
+    }
+    return 0;
+}

@@ -1,0 +1,191 @@
+#include "tools/testhost/PluginHost.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace testhost
+{
+juce::OwnedArray<juce::PluginDescription> describeBundle (const juce::String& bundlePath)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundlePath);
+    return types;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundlePath,
+                                                       double sampleRate, int blockSize,
+                                                       juce::String& error)
+{
+    const auto types = describeBundle (bundlePath);
+    if (types.isEmpty())
+    {
+        error = "No VST 3 plug-in found in " + bundlePath;
+        return nullptr;
+    }
+
+    juce::VST3PluginFormat format;
+    auto plugin = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    if (plugin == nullptr && error.isEmpty())
+        error = "The plug-in could not be created";
+    return plugin;
+}
+
+bool parseNoteList (const juce::String& text, std::vector<Note>& notes)
+{
+    for (const auto& item : juce::StringArray::fromTokens (text, ",", ""))
+    {
+        const auto fields = juce::StringArray::fromTokens (item.trim(), ":", "");
+        if (fields.size() < 3 || fields.size() > 4)
+            return false;
+
+        Note note;
+        note.noteNumber = fields[0].getIntValue();
+        note.startSeconds = fields[1].getDoubleValue();
+        note.lengthSeconds = fields[2].getDoubleValue();
+        if (fields.size() == 4)
+            note.velocity = fields[3].getIntValue();
+
+        if (! juce::isPositiveAndBelow (note.noteNumber, 128) || note.startSeconds < 0.0
+            || note.lengthSeconds <= 0.0 || ! juce::isPositiveAndNotGreaterThan (note.velocity, 127))
+            return false;
+        notes.push_back (note);
+    }
+    return ! notes.empty();
+}
+
+bool readMidiFile (const juce::File& file, std::vector<Note>& notes, juce::String& error)
+{
+    juce::FileInputStream stream (file);
+    juce::MidiFile midiFile;
+    if (! stream.openedOk() || ! midiFile.readFrom (stream))
+    {
+        error = "Not a readable MIDI file: " + file.getFullPathName();
+        return false;
+    }
+
+    midiFile.convertTimestampTicksToSeconds();
+    for (int track = 0; track < midiFile.getNumTracks(); ++track)
+    {
+        juce::MidiMessageSequence sequence (*midiFile.getTrack (track));
+        sequence.updateMatchedPairs();
+        for (const auto* event : sequence)
+        {
+            if (! event->message.isNoteOn())
+                continue;
+            const auto end = event->noteOffObject != nullptr ? event->noteOffObject->message.getTimeStamp()
+                                                             : event->message.getTimeStamp() + 1.0;
+            notes.push_back ({ event->message.getTimeStamp(),
+                               juce::jmax (0.001, end - event->message.getTimeStamp()),
+                               event->message.getNoteNumber(),
+                               (int) event->message.getVelocity(),
+                               event->message.getChannel() });
+        }
+    }
+    return true;
+}
+
+juce::MidiBuffer toMidi (const std::vector<Note>& notes, double sampleRate)
+{
+    juce::MidiBuffer midi;
+    for (const auto& note : notes)
+    {
+        const auto on = (int) std::llround (note.startSeconds * sampleRate);
+        const auto off = (int) std::llround ((note.startSeconds + note.lengthSeconds) * sampleRate);
+        midi.addEvent (juce::MidiMessage::noteOn (note.channel, note.noteNumber, (juce::uint8) note.velocity), on);
+        midi.addEvent (juce::MidiMessage::noteOff (note.channel, note.noteNumber), off);
+    }
+    return midi;
+}
+
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& midi,
+                                 const RenderSettings& settings)
+{
+    const auto totalSamples = (int) std::llround (settings.seconds * settings.sampleRate);
+    const auto channels = juce::jmax (2, plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> output (2, totalSamples);
+    juce::AudioBuffer<float> block (channels, settings.blockSize);
+    juce::MidiBuffer blockMidi;
+
+    plugin.setNonRealtime (true);
+    plugin.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
+    plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
+
+    for (int start = 0; start < totalSamples; start += settings.blockSize)
+    {
+        const auto length = juce::jmin (settings.blockSize, totalSamples - start);
+        block.setSize (channels, length, false, false, true);
+        block.clear();
+        blockMidi.clear();
+        blockMidi.addEvents (midi, start, length, -start);
+
+        plugin.processBlock (block, blockMidi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, start, block, juce::jmin (channel, channels - 1), 0, length);
+    }
+
+    plugin.releaseResources();
+    return output;
+}
+
+juce::String describe (const juce::PluginDescription& description, juce::AudioPluginInstance& plugin)
+{
+    juce::String text;
+    text << "name: " << description.name << "\n"
+         << "vendor: " << description.manufacturerName << "\n"
+         << "version: " << description.version << "\n"
+         << "category: " << description.category << "\n"
+         << "instrument: " << (description.isInstrument ? "yes" : "no") << "\n"
+         << "identifier: " << description.createIdentifierString() << "\n"
+         << "midi in: " << (plugin.acceptsMidi() ? "yes" : "no") << "\n"
+         << "midi out: " << (plugin.producesMidi() ? "yes" : "no") << "\n";
+
+    for (const bool isInput : { true, false })
+        for (int i = 0; i < plugin.getBusCount (isInput); ++i)
+            if (auto* bus = plugin.getBus (isInput, i))
+                text << (isInput ? "input bus: " : "output bus: ") << bus->getName() << " ("
+                     << bus->getCurrentLayout().getDescription() << ")\n";
+
+    const auto& parameters = plugin.getParameters();
+    text << "parameters: " << parameters.size() << "\n";
+    for (auto* parameter : parameters)
+    {
+        const auto id = [parameter]() -> juce::String {
+            if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                return withId->getParameterID();
+            return juce::String (parameter->getParameterIndex());
+        }();
+        if (parameter->getName (64).startsWith ("MIDI CC "))
+            continue; // 2,080 of them; counted above
+        text << "  " << id << " \"" << parameter->getName (64) << "\" = "
+             << parameter->getCurrentValueAsText() << "\n";
+    }
+    return text;
+}
+
+juce::MemoryBlock processorStateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState, component;
+    plugin.getStateInformation (hostState);
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (const auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+    return component;
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns it now
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+} // namespace testhost

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+// A minimal VST 3 host: what a DAW does with the bundle, reduced to loading it, describing it
+// and rendering notes offline. The test host program and the end-to-end tests share it.
+namespace testhost
+{
+struct Note
+{
+    double startSeconds = 0.0;
+    double lengthSeconds = 1.0;
+    int noteNumber = 60;
+    int velocity = 100;
+    int channel = 1;
+};
+
+struct RenderSettings
+{
+    double sampleRate = 48000.0;
+    int blockSize = 256;
+    double seconds = 4.0;
+};
+
+/** The plug-in descriptions the bundle's factory lists. */
+juce::OwnedArray<juce::PluginDescription> describeBundle (const juce::String& bundlePath);
+
+/** Loads the bundle's first plug-in, or returns null and sets the error text. */
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundlePath,
+                                                       double sampleRate, int blockSize,
+                                                       juce::String& error);
+
+/** Parses "note:start:length[:velocity]" items separated by commas; false on a malformed item. */
+bool parseNoteList (const juce::String& text, std::vector<Note>& notes);
+
+/** Reads the note events of a standard MIDI file, in seconds. */
+bool readMidiFile (const juce::File& file, std::vector<Note>& notes, juce::String& error);
+
+/** The notes as a MIDI sequence in samples at the given rate. */
+juce::MidiBuffer toMidi (const std::vector<Note>& notes, double sampleRate);
+
+/** Renders the whole MIDI sequence block by block, as a host's audio thread would. */
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& midi,
+                                 const RenderSettings& settings);
+
+/** The plug-in's identity, buses and parameters as text. */
+juce::String describe (const juce::PluginDescription& description, juce::AudioPluginInstance& plugin);
+
+/** The plug-in's own state block, unwrapped from the host's VST 3 state (component part). */
+juce::MemoryBlock processorStateOf (juce::AudioPluginInstance& plugin);
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+} // namespace testhost
