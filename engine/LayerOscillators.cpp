@@ -17,6 +17,7 @@ namespace
     constexpr int levelStride = MipSet::levelSize;
     constexpr float maxIncrement = 0.45f;
     constexpr double halfPi = 1.5707963267948966;
+    constexpr int maxBlock = 32; // the voice's sub-block
 
     /** Reads one phase from two neighbouring mip levels and mixes them. */
     struct MipReader
@@ -43,11 +44,11 @@ namespace
         return { table + low * levelStride, table + high * levelStride, level - (float) low };
     }
 
-    void advance (float& phase, float increment) noexcept
+    /** Phases live in locals inside the loops so that the compiler keeps them in registers. */
+    float advance (float phase, float increment) noexcept
     {
         phase += increment;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        return phase >= 1.0f ? phase - 1.0f : phase;
     }
 
     void clear (float* left, float* right, int count) noexcept
@@ -70,14 +71,25 @@ namespace
         const auto lowerStep = centre * std::exp2 (-spread);
         const auto upperStep = centre * std::exp2 (1.03f * spread);
 
+        // Phases first, then the table reads: the second loop has no carried state and vectorises.
+        float centrePhases[maxBlock], lowerPhases[maxBlock], upperPhases[maxBlock];
+        count = std::min (count, maxBlock);
+        auto x = phases.x, y = phases.y, z = phases.z;
+
         for (int n = 0; n < count; ++n)
         {
-            advance (phases.x, centre);
-            advance (phases.y, lowerStep);
-            advance (phases.z, upperStep);
-            const auto mid = reader.read (phases.x);
-            const auto low = reader.read (phases.y);
-            const auto high = reader.read (phases.z);
+            centrePhases[n] = x = advance (x, centre);
+            lowerPhases[n] = y = advance (y, lowerStep);
+            upperPhases[n] = z = advance (z, upperStep);
+        }
+
+        phases = { x, y, z };
+
+        for (int n = 0; n < count; ++n)
+        {
+            const auto mid = reader.read (centrePhases[n]);
+            const auto low = reader.read (lowerPhases[n]);
+            const auto high = reader.read (upperPhases[n]);
             left[n] = 0.9f * low + mid + 0.3f * high;
             right[n] = 0.3f * low + mid + 0.9f * high;
         }
@@ -93,17 +105,31 @@ namespace
         const auto reader = makeReader (source.mipTable.data(), mipLevel (frequency, c, 0.0f, sampleRate));
         const auto step = std::min (frequency / (c * sampleRate), maxIncrement);
 
+        auto x = phase;
+
         for (int n = 0; n < count; ++n)
         {
-            advance (phase, step);
-            left[n] = right[n] = reader.read (phase);
+            x = advance (x, step);
+            left[n] = right[n] = reader.read (x);
         }
+
+        phase = x;
     }
 
     /** a modulo b, always in [0, b). */
     double wrap (double a, double b) noexcept
     {
         return a - std::floor (a / b) * b;
+    }
+
+    /** The same, without the division in the common case of a within one period of [0, b). */
+    double wrapNear (double a, double b) noexcept
+    {
+        if (a >= b)
+            a -= b;
+        else if (a < 0.0)
+            a += b;
+        return a >= 0.0 && a < b ? a : wrap (a, b);
     }
 
     /** Catmull-Rom between the frames around a position, neighbours taken cyclically. */
@@ -174,15 +200,15 @@ namespace
         for (int n = 0; n < count; ++n)
         {
             auto w = p + increment;
-            auto u = wrap (w - start, frames);
+            auto u = wrapNear (w - start, frames);
 
             if (u >= length)
             {
-                u = wrap (u, length);
+                u = wrapNear (u - length, length);
                 w = start + u;
             }
 
-            p = wrap (w, frames);
+            p = wrapNear (w, frames);
             if (p >= frames)
                 p = 0.0;
 
@@ -194,7 +220,7 @@ namespace
                 const auto fadeIn = (float) std::sin (a);
                 const auto fadeOut = (float) std::cos (a);
                 float earlierLeft, earlierRight;
-                loop.read (wrap (w - length, frames), earlierLeft, earlierRight);
+                loop.read (wrapNear (w - length, frames), earlierLeft, earlierRight);
                 left[n] = earlierLeft * fadeIn + left[n] * fadeOut;
                 right[n] = earlierRight * fadeIn + right[n] * fadeOut;
             }

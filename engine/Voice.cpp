@@ -311,14 +311,16 @@ void Voice::mixLayer (LayerState& layer, const float* left, const float* right, 
 {
     auto* mixLeft = scratch.voiceLeft.data();
     auto* mixRight = scratch.voiceRight.data();
-    const auto stepLeft = (newLeft - layer.lastLeftGain) / (float) count;
-    const auto stepRight = (newRight - layer.lastRightGain) / (float) count;
+    const auto lastLeft = layer.lastLeftGain;
+    const auto lastRight = layer.lastRightGain;
+    const auto stepLeft = (newLeft - lastLeft) / (float) count;
+    const auto stepRight = (newRight - lastRight) / (float) count;
     auto sum = 0.0f;
 
     for (int i = 0; i < count; ++i)
     {
-        const auto l = left[i] * (layer.lastLeftGain + stepLeft * (float) (i + 1));
-        const auto r = right[i] * (layer.lastRightGain + stepRight * (float) (i + 1));
+        const auto l = left[i] * (lastLeft + stepLeft * (float) (i + 1));
+        const auto r = right[i] * (lastRight + stepRight * (float) (i + 1));
         mixLeft[i] += l;
         mixRight[i] += r;
         sum += l * l + r * r;
@@ -337,42 +339,48 @@ void Voice::updateFilter (float dt, const BlockParams& params) noexcept
 
 void Voice::shapeOutput (float* left, float* right, int count, int filterType) noexcept
 {
-    const auto mix = filterMix (filterType, filter.k);
+    auto* gains = scratch.unisonLeft.data(); // free again once the layers are mixed
+
+    for (int i = 0; i < count; ++i)
+        gains[i] = nextGain();
+
+    // A local copy keeps the filter states in registers across the loop.
+    auto local = filter;
+    const auto mix = filterMix (filterType, local.k);
     const auto* inLeft = scratch.voiceLeft.data();
     const auto* inRight = scratch.voiceRight.data();
 
     for (int i = 0; i < count; ++i)
     {
-        auto e = envelope.getNextSample() * velocityGain;
-
-        if (cutting)
-        {
-            cutGain -= cutRate;
-
-            if (cutGain <= cutEndTolerance)
-            {
-                cutGain = 0.0f;
-                envelope.reset();
-                cutting = false;
-                e = 0.0f;
-            }
-            else
-            {
-                e *= cutGain;
-            }
-        }
-
-        const auto l = filter.tick (0, inLeft[i]);
-        const auto r = filter.tick (1, inRight[i]);
-        left[i] += (mix.input * inLeft[i] + mix.band * l.band + mix.low * l.low) * e;
-        right[i] += (mix.input * inRight[i] + mix.band * r.band + mix.low * r.low) * e;
+        const auto l = local.tick (0, inLeft[i]);
+        const auto r = local.tick (1, inRight[i]);
+        left[i] += (mix.input * inLeft[i] + mix.band * l.band + mix.low * l.low) * gains[i];
+        right[i] += (mix.input * inRight[i] + mix.band * r.band + mix.low * r.low) * gains[i];
     }
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        filter.ic1[ch] = flushTiny (filter.ic1[ch]);
-        filter.ic2[ch] = flushTiny (filter.ic2[ch]);
+        filter.ic1[ch] = flushTiny (local.ic1[ch]);
+        filter.ic2[ch] = flushTiny (local.ic2[ch]);
     }
+}
+
+float Voice::nextGain() noexcept
+{
+    const auto e = envelope.getNextSample() * velocityGain;
+
+    if (! cutting)
+        return e;
+
+    cutGain -= cutRate;
+
+    if (cutGain > cutEndTolerance)
+        return e * cutGain;
+
+    cutGain = 0.0f;
+    envelope.reset();
+    cutting = false;
+    return 0.0f;
 }
 
 } // namespace halvane

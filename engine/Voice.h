@@ -117,6 +117,7 @@ private:
                    int count, float& energy) noexcept;
     void updateFilter (float dt, const BlockParams& params) noexcept;
     void shapeOutput (float* left, float* right, int count, int filterType) noexcept;
+    float nextGain() noexcept;
 
     Scratch scratch;
 };
