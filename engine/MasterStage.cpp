@@ -1,5 +1,7 @@
 #include "engine/MasterStage.h"
 
+#include "engine/FastMath.h"
+
 #include <cmath>
 
 namespace halvane
@@ -133,13 +135,13 @@ void MasterStage::saturate (float* const* channels, int numSamples, float amount
         const auto drive = 24.0f * amount * amount + 1.0f;
         const auto bias = 0.12f * amount;
         const auto wet = std::min (6.0f * amount, 1.0f);
-        const auto biasShape = std::tanh (bias * drive);
+        const auto biasShape = fastTanh (bias * drive);
         const auto norm = 1.0f / std::sqrt (drive);
 
         for (size_t channel = 0; channel < 2; ++channel)
         {
             auto& y = channels[channel][i];
-            const auto difference = (std::tanh ((y + bias) * drive) - biasShape) * norm - y;
+            const auto difference = (fastTanh ((y + bias) * drive) - biasShape) * norm - y;
 
             // The bias's offset is removed from the saturation's own contribution, so that it
             // fades with the wet amount and the dry signal passes untouched when it reaches 0.
@@ -294,8 +296,8 @@ void MasterStage::reverberate (float* const* channels, int numSamples) noexcept
                 shimmerLines[1].clear();
             }
 
-            shimmerLeft = std::tanh (shimmerLowPass[0].process (shimmerLines[0].process (previousReverb[0])) * shimmer);
-            shimmerRight = std::tanh (shimmerLowPass[1].process (shimmerLines[1].process (previousReverb[1])) * shimmer);
+            shimmerLeft = fastTanh (shimmerLowPass[0].process (shimmerLines[0].process (previousReverb[0])) * shimmer);
+            shimmerRight = fastTanh (shimmerLowPass[1].process (shimmerLines[1].process (previousReverb[1])) * shimmer);
         }
         else
         {

@@ -1,5 +1,7 @@
 #include "engine/Reverb.h"
 
+#include "engine/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +17,10 @@ constexpr std::array<float, Reverb::numLines> lineTimesMs { 29.7f, 37.1f, 41.1f,
                                                            53.3f, 59.9f, 67.1f, 73.3f };
 constexpr std::array<double, Reverb::numDiffusers> diffuserTimesMs { 4.77, 3.59, 12.73, 9.31 };
 constexpr double rightDiffuserStretch = 1.071;
+
+// Each line's modulation runs at its own multiple of the base rate.
+constexpr std::array<float, Reverb::numLines> modulationRates { 1.0f, 1.137f, 1.274f, 1.411f,
+                                                               1.548f, 1.685f, 1.822f, 1.959f };
 
 constexpr float maxSize = 3.0f;
 constexpr float maxPreDelayMs = 500.0f;
@@ -81,8 +87,7 @@ void Reverb::reset() noexcept
         for (auto& allpass : group)
             allpass.line.clear();
 
-    for (auto& filter : damping)
-        filter.state = 0.0f;
+    dampingStates = {};
 
     for (auto& filter : lowCut)
         filter.state = 0.0f;
@@ -102,9 +107,7 @@ void Reverb::setParameters (float newSize, float decaySeconds, float dampingHz, 
         lineGains[i] = std::pow (10.0f, -3.0f * lineDelays[i] / decaySamples);
     }
 
-    const auto dampingCoefficient = OnePole::coefficientFor (std::max (dampingHz, 1.0f), sampleRate);
-    for (auto& filter : damping)
-        filter.coefficient = dampingCoefficient;
+    dampingCoefficient = OnePole::coefficientFor (std::max (dampingHz, 1.0f), sampleRate);
 
     // A negative amount would run the phases backwards past the wrap; it means none.
     const auto depth = std::max (modulation, 0.0f);
@@ -138,21 +141,31 @@ void Reverb::process (float inLeft, float inRight, float& outLeft, float& outRig
     const auto injectLeft = 0.4f * diffuse (diffusers[0], preDelayLines[0].readInterpolated (preDelay));
     const auto injectRight = 0.4f * diffuse (diffusers[1], preDelayLines[1].readInterpolated (preDelay));
 
-    std::array<float, numLines> outs;
-    auto sum = 0.0f;
+    // Each step of work runs across all eight lines at once, so that the compiler can vectorise
+    // everything but the reads themselves.
+    std::array<float, numLines> swings, outs;
+
+    for (size_t i = 0; i < numLines; ++i)
+        swings[i] = fastSin (modulationPhases[i]);
 
     for (size_t i = 0; i < numLines; ++i)
     {
-        const auto swing = std::sin (modulationPhases[i]);
-        modulationPhases[i] += (1.0f + 0.137f * (float) i) * modulationStep;
-
-        if (modulationPhases[i] >= twoPi)
-            modulationPhases[i] -= twoPi;
-
-        const auto delayed = lines[i].readInterpolated ((1.0f + swing) * modulationDepth + lineDelays[i]);
-        outs[i] = damping[i].process (delayed) * lineGains[i];
-        sum += outs[i];
+        const auto advanced = modulationPhases[i] + modulationRates[i] * modulationStep;
+        modulationPhases[i] = advanced >= twoPi ? advanced - twoPi : advanced;
     }
+
+    for (size_t i = 0; i < numLines; ++i)
+        outs[i] = lines[i].readInterpolated ((1.0f + swings[i]) * modulationDepth + lineDelays[i]);
+
+    for (size_t i = 0; i < numLines; ++i)
+    {
+        dampingStates[i] += (outs[i] - dampingStates[i]) * dampingCoefficient;
+        outs[i] = dampingStates[i] * lineGains[i];
+    }
+
+    auto sum = 0.0f;
+    for (const auto out : outs)
+        sum += out;
 
     // Householder reflection (I - 2/8 x ones): lossless mixing, so only the line gains decay.
     const auto reflection = 0.25f * sum;

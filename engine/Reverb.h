@@ -97,7 +97,8 @@ private:
 
     float sampleRate = 44100.0f;
     std::array<DelayLine, numLines> lines;
-    std::array<OnePole, numLines> damping;
+    std::array<float, numLines> dampingStates {}; // one-pole low-passes sharing one coefficient
+    float dampingCoefficient = 1.0f;
     std::array<float, numLines> lineDelays {};
     std::array<float, numLines> lineGains {};
     std::array<float, numLines> modulationPhases {};

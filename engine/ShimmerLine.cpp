@@ -1,6 +1,6 @@
 #include "engine/ShimmerLine.h"
 
-#include "engine/FastSine.h"
+#include "engine/FastMath.h"
 
 #include <cmath>
 
@@ -10,6 +10,7 @@ namespace halvane
 void ShimmerLine::prepare (double sampleRate)
 {
     window = (float) (sampleRate * 0.09);
+    phaseStep = 1.0f / window;
     line.prepare ((int) std::floor (window) + 12);
     phase = 0.0f;
 }
@@ -21,25 +22,25 @@ void ShimmerLine::clear() noexcept
 
 float ShimmerLine::process (float input) noexcept
 {
+    constexpr auto pi = 3.14159265358979f;
+
     line.write (input);
 
-    phase -= 1.0f / window;
+    phase -= phaseStep;
     if (phase < 0.0f)
         phase += 1.0f;
     if (phase >= 1.0f) // rounding of a tiny negative phase
         phase = 0.0f;
 
     const auto opposite = phase < 0.5f ? phase + 0.5f : phase - 0.5f;
-    return tap (phase) + tap (opposite);
-}
 
-float ShimmerLine::tap (float tapPhase) const noexcept
-{
-    constexpr auto pi = 3.14159265358979f;
-
-    // 0.5 - 0.5 cos (2 pi p) = sin^2 (pi p): silent where the tap jumps from one end to the other.
-    const auto sine = fastSin (pi * tapPhase);
-    return line.readInterpolated (tapPhase * window + 1.0f) * sine * sine;
+    // The raised-cosine window 0.5 - 0.5 cos (2 pi p) is sin^2 (pi p); half a cycle on, it is
+    // cos^2 (pi p), so the two taps' windows always sum to 1 and one sine serves both. Each tap
+    // is silent where it jumps from one end of the window to the other.
+    const auto sine = fastSin (pi * phase);
+    const auto window1 = sine * sine;
+    return line.readInterpolated (phase * window + 1.0f) * window1
+         + line.readInterpolated (opposite * window + 1.0f) * (1.0f - window1);
 }
 
 } // namespace halvane

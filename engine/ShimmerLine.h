@@ -24,7 +24,7 @@ struct ShimmerLine
     float process (float input) noexcept;
 
 private:
-    float tap (float tapPhase) const noexcept;
+    float phaseStep = 0.001f; // 1 / window
 };
 
 } // namespace halvane
