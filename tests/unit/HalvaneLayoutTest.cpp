@@ -1,4 +1,6 @@
 #include "editors/HalvaneLayout.h"
+#include "engine/ParameterLayout.h"
+#include "toolkit/layout/Solver.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +55,10 @@ TEST (HalvaneLayout, SolvesToTheDesignSizeWithoutWarnings)
     }
     EXPECT_EQ ((Box { left, top, right - left, bottom - top }), (Box { 12, 202, 1192, 464 }));
 
-    int sourceWidth = 16 + 4 * 15;
-    for (const auto& item : HalvaneLayout::sourceItems())
-        sourceWidth += item.width > 0 ? (int) item.width : item.naturalWidth;
-    EXPECT_EQ (sourceWidth, 880);
+    // Alone, the source row of 880 sets the width: 880 + 24 = 904.
+    Description sourceRowOnly;
+    sourceRowOnly.sourceItems = HalvaneLayout::sourceItems();
+    EXPECT_EQ (solve (sourceRowOnly).width, 904);
 }
 
 TEST (HalvaneLayout, NamedCells)
@@ -158,6 +160,49 @@ TEST (HalvaneLayout, SectionsPanesAndCaptions)
         EXPECT_EQ (c.text, captions[i].text);
         EXPECT_EQ ((Box { c.x, c.y, c.w, c.h }), captions[i].box) << i;
     }
+}
+
+// The ids of the instrument's host parameters, read from an otherwise empty processor.
+std::set<juce::String> parameterIDs()
+{
+    struct Host : juce::AudioProcessor
+    {
+        const juce::String getName() const override { return "host"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override { return 0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+    } host;
+
+    juce::AudioProcessorValueTreeState state (host, nullptr, "P", halvane::makeLayout());
+    std::set<juce::String> ids;
+    for (auto* parameter : host.getParameters())
+        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            ids.insert (withID->paramID);
+    return ids;
+}
+
+TEST (HalvaneLayout, ItemsAreInstrumentParameters)
+{
+    const auto parameters = parameterIDs();
+    EXPECT_EQ (parameters.size(), 52u);
+
+    for (const auto& cell : instrumentLayout().cells)
+        if (cell.size != 3)
+            EXPECT_EQ (parameters.count (cell.name), 1u) << cell.name;
+    for (const auto& [id, caption] : HalvaneLayout::knobCaptions())
+        EXPECT_EQ (parameters.count (id), 1u) << id;
 }
 
 TEST (HalvaneLayout, NamesEveryControlOnce)
