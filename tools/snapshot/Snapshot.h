@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace snapshot
+{
+/** Paints a component, with its children, into an image at a scale (1 = one
+    pixel per logical pixel), as it would appear on a screen of that density. */
+juce::Image paint (juce::Component& component, float scale);
+
+/** Writes an image as PNG; false when the file cannot be written. */
+bool writePng (const juce::Image& image, const juce::File& file);
+
+/** A component that paints itself with a function, for drawing routines. */
+class Painted : public juce::Component
+{
+public:
+    explicit Painted (std::function<void (juce::Graphics&, juce::Rectangle<float>)> paintFunction)
+        : paintWith (std::move (paintFunction)) {}
+
+    void paint (juce::Graphics& g) override { paintWith (g, getLocalBounds().toFloat()); }
+
+private:
+    std::function<void (juce::Graphics&, juce::Rectangle<float>)> paintWith;
+};
+
+/** One picture: a name (the file's stem), a scale, and the component to paint,
+    already sized. */
+struct Scene
+{
+    const char* name;
+    float scale;
+    std::function<std::unique_ptr<juce::Component>()> make;
+};
+
+/** The toolkit's pictures: brand, panels, every icon, the help bar, the backdrop. */
+std::vector<Scene> toolkitScenes();
+} // namespace snapshot
