@@ -3,6 +3,8 @@
 #include "framework/ParameterHelpers.h"
 #include "framework/RateDivisions.h"
 
+#include <limits>
+
 namespace halvane
 {
 namespace
@@ -29,7 +31,9 @@ juce::String nameOf (const LayerNames& layer, const char* name)
     return juce::String (layer.namePrefix) + name;
 }
 
-constexpr float linear = -1.0f;
+// No centre: the range stays linear. (A centre of -1 would skew ranges that reach below zero, such
+// as the pans, so that -1 sat at their middle.)
+constexpr float linear = std::numeric_limits<float>::quiet_NaN();
 
 void addFloat (Layout& layout, const juce::String& id, const juce::String& name, float minimum, float maximum,
                float defaultValue, const char* unit, float centre)

@@ -46,7 +46,7 @@ struct VaryState
     template <typename Offset>
     float apply (int i, float v, const std::array<Offset, maxParameters>& offsetsToUse) const noexcept
     {
-        if (! juce::isPositiveAndBelow (i, juce::jmin ((int) parameters.size(), maxParameters)))
+        if (i < 0 || i >= maxParameters || i >= (int) parameters.size())
             return v;
         return applyOffset (i, v, (float) offsetsToUse[(size_t) i]);
     }
