@@ -9,6 +9,12 @@ namespace halvane
 constexpr int previewPoints = 128;
 constexpr int overviewPoints = 512;
 
+/** Every 16th point of one 2048-point mip level, normalised to peak 1. */
+std::vector<float> levelPreview (const float* level);
+
+/** Divides the points by their largest magnitude (at least 1e-6). */
+void normalisePeak (std::vector<float>& points);
+
 /** The 128-point preview of a built-in wave (index clamped to 0..7) or texture. */
 std::vector<float> wavePreview (bool isTexture, int32_t index);
 

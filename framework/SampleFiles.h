@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace ambient
 {
@@ -18,8 +20,15 @@ bool hasSampleExtension (const juce::File& file);
     opening one could block the single loader thread indefinitely. */
 bool isRegularFile (const juce::File& file);
 
-/** The regular file a path from outside input names, or nothing when the path
-    is empty, relative, missing, a folder or not a plain file. */
-std::optional<juce::File> regularFileAt (const juce::String& path);
+/** The file a path from outside input names, or nothing when the path is
+    empty, relative (there is no base it could be relative to), missing or a
+    folder. */
+std::optional<juce::File> existingFileAt (const juce::String& path);
+
+/** What the file system knows a file by, whatever path leads to it. */
+using FileIdentity = std::pair<uint64_t, uint64_t>;
+
+/** The identity of an existing file or folder (symlinks followed), if any. */
+std::optional<FileIdentity> identityOf (const juce::File& file);
 
 } // namespace ambient

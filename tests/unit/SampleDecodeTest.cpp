@@ -1,0 +1,320 @@
+#include "engine/AudioFileDecoder.h"
+#include "engine/SourceAnalysis.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr float pi = juce::MathConstants<float>::pi;
+
+/** A scratch folder, removed with everything in it. */
+struct ScratchFolder
+{
+    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getNonexistentChildFile ("sample-decode-test", "");
+    ScratchFolder() { dir.createDirectory(); }
+    ~ScratchFolder() { dir.deleteRecursively(); }
+    juce::File operator/ (const char* name) const { return dir.getChildFile (name); }
+};
+
+float tone (int channel, int frame, double rate)
+{
+    return 0.5f * std::sin (2.0f * pi * (float) (440.0 * frame / rate)) * (channel == 0 ? 1.0f : 0.5f);
+}
+
+/** Writes frames of the test tone through one of JUCE's writers. */
+void writeTone (juce::AudioFormat& format, const juce::File& file, double rate, int channels, int frames, int bits)
+{
+    juce::AudioBuffer<float> buffer (channels, frames);
+    for (int c = 0; c < channels; ++c)
+        for (int k = 0; k < frames; ++k)
+            buffer.setSample (c, k, tone (c, k, rate));
+
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (new juce::FileOutputStream (file), rate, (unsigned) channels, bits, {}, 0));
+    ASSERT_NE (writer, nullptr) << file.getFileName();
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
+}
+
+void append (juce::MemoryBlock& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+    {
+        const auto byte = (char) ((value >> (8 * i)) & 0xff);
+        out.append (&byte, 1);
+    }
+}
+
+/** A WAV file as raw bytes, so that headers can lie and floats can be anything. */
+juce::MemoryBlock wavBytes (const std::vector<float>& samples, int channels, uint32_t rate, bool isFloat,
+                            uint32_t claimedDataBytes = 0)
+{
+    const auto bytesPerSample = isFloat ? 4u : 2u;
+    const auto dataBytes = (uint32_t) samples.size() * bytesPerSample;
+    juce::MemoryBlock out;
+    out.append ("RIFF", 4);
+    append (out, 36 + dataBytes, 4);
+    out.append ("WAVEfmt ", 8);
+    append (out, 16, 4);
+    append (out, isFloat ? 3 : 1, 2);
+    append (out, (uint32_t) channels, 2);
+    append (out, rate, 4);
+    append (out, rate * (uint32_t) channels * bytesPerSample, 4);
+    append (out, (uint32_t) channels * bytesPerSample, 2);
+    append (out, bytesPerSample * 8, 2);
+    out.append ("data", 4);
+    append (out, claimedDataBytes != 0 ? claimedDataBytes : dataBytes, 4);
+    for (auto s : samples)
+    {
+        if (isFloat)
+        {
+            uint32_t bits;
+            std::memcpy (&bits, &s, 4);
+            append (out, bits, 4);
+        }
+        else
+        {
+            append (out, (uint32_t) (int16_t) juce::roundToInt (s * 32767.0f), 2);
+        }
+    }
+    return out;
+}
+
+std::vector<float> toneSamples (int frames, int channels = 1)
+{
+    std::vector<float> s;
+    for (int k = 0; k < frames; ++k)
+        for (int c = 0; c < channels; ++c)
+            s.push_back (tone (c, k, 44100.0));
+    return s;
+}
+
+/** Frequency of channel 0 from its sign changes over the middle half. */
+double frequencyOf (const ambient::SampleData& data)
+{
+    const auto* x = data.buffer.getReadPointer (0);
+    const auto n = data.buffer.getNumSamples();
+    int crossings = 0;
+    for (int k = n / 4 + 1; k < 3 * n / 4; ++k)
+        crossings += (x[k - 1] < 0.0f) != (x[k] < 0.0f);
+    return crossings * data.sampleRate / (2.0 * (n / 2));
+}
+
+bool channelsEqual (const ambient::SampleData& data)
+{
+    const auto n = (size_t) data.buffer.getNumSamples();
+    return std::memcmp (data.buffer.getReadPointer (0), data.buffer.getReadPointer (1), n * sizeof (float)) == 0;
+}
+
+/** Decodes and analyses a path as a loader job does; returns the failure text. */
+juce::String loadError (const juce::String& path)
+{
+    juce::String error;
+    auto data = halvane::decodeAudioFile (path, error);
+    if (data != nullptr)
+        halvane::analyseSource (data, data->name, path, false, error, -1);
+    return error;
+}
+
+TEST (SampleDecode, EveryFormatDecodesWhateverTheCaseOfItsExtension)
+{
+    ScratchFolder scratch;
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+
+    struct Case { const char* name; juce::AudioFormat* format; int channels, bits, frames; };
+    const Case cases[] = {
+        { "mono.wav", &wav, 1, 16, 11025 },    { "Stereo.WAV", &wav, 2, 24, 11025 },
+        { "mono.aif", &aiff, 1, 16, 11025 },   { "stereo.AIFF", &aiff, 2, 16, 11025 },
+        { "mono.flac", &flac, 1, 16, 11025 },  { "Stereo.Flac", &flac, 2, 24, 11025 },
+        { "mono.ogg", &ogg, 1, 32, 11025 },    { "STEREO.OGG", &ogg, 2, 32, 11025 },
+        { "Tone.MP3", nullptr, 1, 0, 22050 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = scratch / c.name;
+        if (c.format != nullptr)
+            writeTone (*c.format, file, 44100.0, c.channels, c.frames, c.bits);
+        else
+            ASSERT_TRUE (juce::File (SELVINT_SOURCE_DIR "/tests/fixtures/tone.mp3").copyFileTo (file));
+
+        juce::String error;
+        const auto data = halvane::decodeAudioFile (file.getFullPathName(), error);
+        ASSERT_NE (data, nullptr) << c.name << ": " << error;
+        EXPECT_TRUE (error.isEmpty()) << c.name;
+        EXPECT_EQ (data->sampleRate, 44100.0) << c.name;
+        EXPECT_EQ (data->buffer.getNumChannels(), 2) << c.name;
+        // MP3 adds the encoder's delay and padding; lossless formats keep every frame.
+        if (c.format != nullptr)
+            EXPECT_EQ (data->buffer.getNumSamples(), c.frames) << c.name;
+        else
+            EXPECT_NEAR (data->buffer.getNumSamples(), c.frames, 2400) << c.name;
+        EXPECT_NEAR (frequencyOf (*data), 440.0, 8.0) << c.name;
+        EXPECT_EQ (channelsEqual (*data), c.channels == 1) << c.name;
+        EXPECT_EQ (data->overview.size(), 2048u) << c.name;
+        EXPECT_EQ (data->path, file.getFullPathName()) << c.name;
+        EXPECT_EQ (data->name, file.getFileNameWithoutExtension()) << c.name;
+    }
+}
+
+TEST (SampleDecode, EachFailureGivesItsText)
+{
+    ScratchFolder scratch;
+    const auto folder = scratch / "Folder.wav";
+    folder.createDirectory();
+    (scratch / "notes.wav").replaceWithText ("not audio at all, just text\n");
+    const auto three = wavBytes (toneSamples (3), 1, 44100, false);
+    (scratch / "three.wav").replaceWithData (three.getData(), three.getSize());
+    const auto twenty = wavBytes (toneSamples (20), 1, 44100, false);
+    (scratch / "twenty.wav").replaceWithData (twenty.getData(), twenty.getSize());
+    const auto fine = wavBytes (toneSamples (500), 1, 44100, false);
+    (scratch / "fine.wav").replaceWithData (fine.getData(), fine.getSize());
+    // A FIFO would block the loader forever if it were ever opened.
+    ASSERT_EQ (mkfifo ((scratch / "pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
+
+    struct Case { juce::String path; const char* error; };
+    const Case cases[] = {
+        { "", "File not found" },
+        { (scratch / "missing.wav").getFullPathName(), "File not found" },
+        { folder.getFullPathName(), "File not found" },
+        { "fine.wav", "File not found" }, // relative: there is nothing it is relative to
+        { (scratch / "notes.wav").getFullPathName(), "Unsupported or unreadable file" },
+        { (scratch / "pipe.wav").getFullPathName(), "Unsupported or unreadable file" },
+        { (scratch / "three.wav").getFullPathName(), "File is empty" },
+        { (scratch / "twenty.wav").getFullPathName(), "File too short" },
+        { (scratch / "fine.wav").getFullPathName(), "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (loadError (c.path), c.error) << c.path;
+}
+
+TEST (SampleDecode, ReadsAtMostTheFirstMinute)
+{
+    ScratchFolder scratch;
+    juce::WavAudioFormat wav;
+    const auto file = scratch / "long.wav";
+    writeTone (wav, file, 48000.0, 1, 90 * 48000, 16);
+
+    juce::String error;
+    const auto data = halvane::decodeAudioFile (file.getFullPathName(), error);
+    ASSERT_NE (data, nullptr) << error;
+    EXPECT_EQ (data->buffer.getNumSamples(), 60 * 48000);
+}
+
+TEST (SampleDecode, CorruptHeadersCannotAskForMoreThanTheFileHolds)
+{
+    // A data chunk claiming almost 4 GB over 100 real frames gets no more frames
+    // than the file's bytes could hold.
+    const auto huge = wavBytes (toneSamples (100), 1, 44100, false, 0xfffffff0u);
+    juce::String error;
+    const auto data = halvane::decodeAudioData (huge.getData(), huge.getSize(), error);
+    ASSERT_NE (data, nullptr) << error;
+    EXPECT_LE (data->buffer.getNumSamples(), (int) huge.getSize() / 2);
+
+    struct Case { const char* what; juce::MemoryBlock bytes; const char* error; };
+    const Case cases[] = {
+        { "absurd rate", wavBytes (toneSamples (100), 1, 0x7fffffffu, false, 0xfffffff0u), "Unsupported or unreadable file" },
+        { "zero rate", wavBytes (toneSamples (100), 1, 0, false), "Unsupported or unreadable file" },
+        { "header only", wavBytes ({}, 2, 44100, true), "File is empty" },
+        { "garbage", juce::MemoryBlock ("\x01\x02\x03 no header here", 20), "Unsupported or unreadable file" },
+        { "nothing", juce::MemoryBlock(), "Unsupported or unreadable file" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String e;
+        EXPECT_EQ (halvane::decodeAudioData (c.bytes.getData(), c.bytes.getSize(), e), nullptr) << c.what;
+        EXPECT_EQ (e, c.error) << c.what;
+    }
+}
+
+TEST (SampleDecode, NonFiniteFloatSamplesCannotPoisonTheSource)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+
+    for (const int frames : { 1000, 8000 }) // a single cycle and a looped sample
+    {
+        auto samples = toneSamples (frames, 2);
+        for (size_t i = 0; i < samples.size(); i += 97)
+            samples[i] = i % 3 == 0 ? nan : (i % 3 == 1 ? inf : -inf);
+        const auto bytes = wavBytes (samples, 2, 44100, true);
+
+        juce::String error;
+        auto data = halvane::decodeAudioData (bytes.getData(), bytes.getSize(), error);
+        ASSERT_NE (data, nullptr) << error;
+        const auto source = halvane::analyseSource (data, "poisoned", {}, false, error, -1);
+        ASSERT_NE (source, nullptr) << error;
+
+        for (int c = 0; c < source->buffer.getNumChannels(); ++c)
+            for (int k = 0; k < source->frames; ++k)
+                ASSERT_TRUE (std::isfinite (source->buffer.getSample (c, k))) << frames << " frame " << k;
+        for (auto v : source->mipTable)
+            ASSERT_TRUE (std::isfinite (v)) << frames;
+        for (auto v : source->preview)
+            ASSERT_TRUE (std::isfinite (v)) << frames;
+        if (frames > 4096) // levelled as if the bad samples were silence
+        {
+            const auto left = source->buffer.getRMSLevel (0, 0, source->frames);
+            const auto right = source->buffer.getRMSLevel (1, 0, source->frames);
+            EXPECT_NEAR (std::sqrt ((left * left + right * right) / 2.0f), 0.16f, 1.0e-3f);
+        }
+    }
+}
+
+TEST (SampleDecode, TheNameComesFromTheFileNotItsFolder)
+{
+    ScratchFolder scratch;
+    const auto bytes = wavBytes (toneSamples (6000), 1, 44100, false);
+    const auto folder = scratch / "Bass A1";
+    folder.createDirectory();
+
+    struct Case { const char* file; int rootNote; };
+    const Case cases[] = { { "pad.wav", 60 }, { "Cello C3.wav", 48 } };
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (c.file);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        juce::String error;
+        auto data = halvane::decodeAudioFile (file.getFullPathName(), error);
+        ASSERT_NE (data, nullptr) << error;
+        const auto name = data->name;
+        EXPECT_EQ (name, file.getFileNameWithoutExtension());
+        const auto source = halvane::analyseSource (std::move (data), name, file.getFullPathName(), false, error, -1);
+        ASSERT_NE (source, nullptr);
+        EXPECT_EQ (source->rootNote, c.rootNote) << c.file;
+    }
+}
+
+TEST (SampleDecode, MemoryAndFileDecodingAgree)
+{
+    ScratchFolder scratch;
+    const auto bytes = wavBytes (toneSamples (5000, 2), 2, 44100, false);
+    const auto file = scratch / "same.wav";
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+
+    juce::String error;
+    const auto fromFile = halvane::decodeAudioFile (file.getFullPathName(), error);
+    const auto fromMemory = halvane::decodeAudioData (bytes.getData(), bytes.getSize(), error);
+    ASSERT_NE (fromFile, nullptr);
+    ASSERT_NE (fromMemory, nullptr);
+    ASSERT_EQ (fromFile->buffer.getNumSamples(), fromMemory->buffer.getNumSamples());
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (std::memcmp (fromFile->buffer.getReadPointer (c), fromMemory->buffer.getReadPointer (c),
+                                sizeof (float) * (size_t) fromFile->buffer.getNumSamples()), 0);
+    EXPECT_TRUE (fromMemory->path.isEmpty());
+}
+
+} // namespace
