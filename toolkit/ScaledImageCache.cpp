@@ -7,6 +7,10 @@ namespace tw
 
 ScaledImageCache::ScaledImageCache (size_t maximumEntries) : capacity (juce::jmax ((size_t) 1, maximumEntries))
 {
+    // JUCE counts live images for its debug leak report in statics of its own. Making
+    // one image here creates those counters before a static cache is complete, so
+    // they are destroyed after it and report no false leak when the module unloads.
+    juce::Image counted (juce::Image::ARGB, 1, 1, true, juce::SoftwareImageType());
 }
 
 juce::Image ScaledImageCache::get (const juce::String& name, int width, int height,
