@@ -1,7 +1,10 @@
 #include "engine/HalvaneProcessor.h"
 
+#include "engine/BuiltInWaves.h"
 #include "engine/FactoryPrograms.h"
 #include "engine/ParameterLayout.h"
+#include "engine/SineTable.h"
+#include "engine/Textures.h"
 
 namespace halvane
 {
@@ -12,6 +15,12 @@ HalvaneProcessor::HalvaneProcessor()
     aliveFlag = std::make_shared<bool> (true);
     excludeFromRandom ({ "volume", "voices" });
     pointers.resolve (*this);
+
+    // The audio thread reads these tables; build them here so that it never does.
+    sineTable();
+    waveBank();
+    textureGain (0);
+
     ++sourceGeneration;
     applyProgramSources (0);
     startTimer (500);
@@ -24,14 +33,40 @@ HalvaneProcessor::~HalvaneProcessor()
     aliveFlag.reset();
 }
 
-void HalvaneProcessor::prepareToPlay (double newSampleRate, int)
+void HalvaneProcessor::prepareToPlay (double sampleRate, int)
 {
-    sampleRate = (float) newSampleRate;
+    renderer.prepare (sampleRate);
+    master.prepare (sampleRate, masterSettings());
 }
 
-void HalvaneProcessor::reset() {}
+void HalvaneProcessor::reset()
+{
+    renderer.reset();
+    master.reset();
+}
 
-void HalvaneProcessor::renderBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+void HalvaneProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    renderer.render (buffer, midi, getPlayHead());
+    master.process (buffer, buffer.getNumSamples(), masterSettings());
+}
+
+MasterSettings HalvaneProcessor::masterSettings() const noexcept
+{
+    MasterSettings settings;
+    settings.saturation = *pointers.saturation;
+    settings.crush = *pointers.crush;
+    settings.tone = *pointers.tone;
+    settings.highPass = *pointers.highPass;
+    settings.lowPass = *pointers.lowPass;
+    settings.reverbSize = *pointers.reverbSize;
+    settings.reverbDamping = *pointers.reverbDamping;
+    settings.reverbDecay = *pointers.reverbDecay;
+    settings.reverbMix = *pointers.reverbMix;
+    settings.volume = *pointers.volume;
+    settings.shimmer = *pointers.shimmer;
+    return settings;
+}
 
 void HalvaneProcessor::timerCallback() {}
 } // namespace halvane

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "engine/BlockRenderer.h"
+#include "engine/MasterStage.h"
 #include "engine/ParameterPointers.h"
+#include "engine/SourceHandOver.h"
 #include "framework/BaseProcessor.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -27,11 +31,17 @@ public:
     /** The engine's parameter cells; every one resolves for this instrument's layout. */
     const ParameterPointers& parameterPointers() const noexcept { return pointers; }
 
+    /** The voices' side of the engine, with the meters the editor reads. */
+    const BlockRenderer& voiceRenderer() const noexcept { return renderer; }
+
 private:
     void timerCallback() override;
+    MasterSettings masterSettings() const noexcept;
 
     ParameterPointers pointers;
-    float sampleRate = 44100.0f;
+    std::array<SourceHandOver, BlockParams::numLayers> handOvers;
+    BlockRenderer renderer { *this, pointers, { &handOvers[0], &handOvers[1], &handOvers[2] } };
+    MasterStage master;
     std::shared_ptr<bool> aliveFlag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvaneProcessor)
