@@ -1,0 +1,449 @@
+#include "engine/BlockRenderer.h"
+#include "engine/BuiltInWaves.h"
+#include "engine/FactoryPrograms.h"
+#include "engine/LoadedSource.h"
+#include "engine/ParameterLayout.h"
+#include "engine/Textures.h"
+#include "tests/support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace halvane;
+
+constexpr double rate = 48000.0;
+
+/** The instrument's parameters and framework around the block renderer alone: no master stage. */
+class RendererHost : public ambient::BaseProcessor
+{
+public:
+    RendererHost()
+        : ambient::BaseProcessor (makeLayout(), "renderer test", 0xffb285f5, factoryPrograms(), 20.0)
+    {
+        pointers.resolve (*this);
+        waveBank();
+        textureGain (0);
+    }
+
+    void prepareToPlay (double sampleRate, int) override { renderer.prepare (sampleRate); }
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        renderer.render (buffer, midi, getPlayHead());
+    }
+
+    void set (const char* id, float value)
+    {
+        auto* parameter = getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    ParameterPointers pointers;
+    std::array<SourceHandOver, 3> handOvers;
+    BlockRenderer renderer { *this, pointers, { &handOvers[0], &handOvers[1], &handOvers[2] } };
+};
+
+std::unique_ptr<RendererHost> makeHost (double sampleRate = rate)
+{
+    auto host = std::make_unique<RendererHost>();
+    host->setRateAndBufferSizeDetails (sampleRate, 256);
+    host->prepareToPlay (sampleRate, 256);
+    return host;
+}
+
+struct Event
+{
+    int sample;
+    juce::MidiMessage message;
+};
+
+/** Renders the events over total samples in host blocks of blockSize; returns left then right. */
+std::vector<float> play (RendererHost& host, const std::vector<Event>& events, int total, int blockSize)
+{
+    std::vector<float> out;
+    out.reserve ((size_t) total * 2);
+    std::vector<float> right;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        midi.clear();
+        for (const auto& e : events)
+            if (e.sample >= start && e.sample < start + blockSize)
+                midi.addEvent (e.message, e.sample - start);
+
+        host.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize);
+    }
+
+    out.insert (out.end(), right.begin(), right.end());
+    return out;
+}
+
+void processSilence (RendererHost& host, int blocks, int blockSize = 256)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+        host.processBlock (buffer, midi);
+}
+
+juce::MidiMessage on (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
+juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
+juce::MidiMessage controller (int number, int value) { return juce::MidiMessage::controllerEvent (1, number, value); }
+
+bool cleanSignal (const std::vector<float>& samples)
+{
+    return std::all_of (samples.begin(), samples.end(), [] (float x) {
+        return std::isfinite (x) && (x == 0.0f || std::abs (x) >= FLT_MIN);
+    });
+}
+
+TEST (BlockRenderer, ANoteStartsExactlyAtItsSample)
+{
+    auto host = makeHost();
+    host->set ("attack", 0.001f);
+    const auto out = play (*host, { { 100, on (60) } }, 256, 256);
+
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ (out[(size_t) i], 0.0f) << i;
+    EXPECT_NE (out[100], 0.0f);
+    EXPECT_EQ (host->renderer.heldVoices.load(), 1);
+}
+
+TEST (BlockRenderer, TheHostBlockSizeDoesNotChangeTheSound)
+{
+    const std::vector<Event> events {
+        { 100, on (60) }, { 130, on (67, 80) }, { 200, controller (64, 127) }, { 333, off (60) },
+        { 400, juce::MidiMessage::pitchWheel (1, 12000) }, { 700, controller (64, 0) }, { 900, on (72, 30) },
+    };
+
+    // Any host block made of whole 32-sample sub-blocks, whatever the events' positions.
+    std::vector<float> reference;
+    for (const auto blockSize : { 256, 128, 64, 32 })
+    {
+        auto host = makeHost();
+        host->set ("attack", 0.01f);
+        host->set ("release", 0.05f);
+        host->set ("glide", 0.3f);
+        const auto out = play (*host, events, 2048 - 2048 % blockSize, blockSize);
+        const std::vector<float> left (out.begin(), out.begin() + 1400);
+
+        if (reference.empty())
+            reference = left;
+        const auto differs = std::mismatch (left.begin(), left.end(), reference.begin());
+        EXPECT_EQ (differs.first, left.end()) << "blocks of " << blockSize << " differ from sample "
+                                              << (differs.first - left.begin());
+        EXPECT_TRUE (cleanSignal (out));
+    }
+}
+
+TEST (BlockRenderer, TwoFreshInstancesSoundAlike)
+{
+    const std::vector<Event> events { { 0, on (48) }, { 10, on (55) }, { 3000, off (48) } };
+    auto a = makeHost();
+    auto b = makeHost();
+    for (auto* host : { a.get(), b.get() })
+    {
+        host->set ("drift_depth", 80.0f);
+        host->set ("fdrift_depth", 50.0f);
+        host->set ("t1_uni", 3.0f);
+    }
+    EXPECT_EQ (play (*a, events, 8192, 256), play (*b, events, 8192, 256));
+}
+
+TEST (BlockRenderer, PolyphonyCutsTheOldestHeldVoiceThenHardCutsWhenAllAreBusy)
+{
+    auto host = makeHost();
+    host->set ("voices", 1.0f);
+    play (*host, { { 0, on (60) }, { 64, on (62) } }, 128, 128);
+
+    const auto& renderer = host->renderer;
+    EXPECT_TRUE (renderer.voice (0).cutting);
+    EXPECT_FALSE (renderer.voice (0).isIdle()) << "the cut fades over 8 ms";
+    EXPECT_TRUE (renderer.voice (1).isHeld());
+    EXPECT_EQ (renderer.voice (1).note, 62);
+    processSilence (*host, 2); // 8 ms = 384 samples at 48 kHz
+    EXPECT_TRUE (renderer.voice (0).isIdle());
+
+    // Twenty-one notes at once with 16 voices: notes 17 to 21 each cut the oldest held voice,
+    // and the 21st then finds all twenty busy and hard-cuts the smallest serial, still fading.
+    auto many = makeHost();
+    std::vector<Event> chord;
+    for (int n = 0; n < 21; ++n)
+        chord.push_back ({ 0, on (40 + n) });
+    play (*many, chord, 32, 32);
+
+    const auto& r = many->renderer;
+    EXPECT_EQ (r.voice (0).note, 60) << "voice 0, the oldest, was taken by the 21st note";
+    EXPECT_TRUE (r.voice (0).isHeld());
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE (r.voice (i).cutting) << i;
+    for (int i = 5; i < 20; ++i)
+        EXPECT_TRUE (r.voice (i).isHeld()) << i;
+    EXPECT_EQ (r.heldVoices.load(), 16);
+    EXPECT_EQ (r.serial (0), 21u);
+}
+
+TEST (BlockRenderer, ThePedalHoldsReleasedNotesAndAllNotesOffOverridesIt)
+{
+    auto host = makeHost();
+    const auto& voice = host->renderer.voice (0);
+
+    play (*host, { { 0, on (60) }, { 10, controller (64, 100) }, { 20, off (60) } }, 64, 64);
+    EXPECT_FALSE (voice.keyDown);
+    EXPECT_TRUE (voice.isHeld());
+    EXPECT_FALSE (voice.envelope.isReleasing());
+
+    play (*host, { { 0, controller (64, 10) } }, 32, 32);
+    EXPECT_TRUE (voice.envelope.isReleasing());
+
+    for (const auto number : { 120, 123 })
+    {
+        auto pedalled = makeHost();
+        const auto& v = pedalled->renderer.voice (0);
+        play (*pedalled, { { 0, controller (64, 127) }, { 1, on (64) }, { 40, controller (number, 0) } }, 64, 64);
+        EXPECT_TRUE (pedalled->renderer.pedalDown());
+        EXPECT_FALSE (v.keyDown) << number;
+        EXPECT_TRUE (v.envelope.isReleasing()) << number;
+    }
+
+    // A note-on of velocity 0 ends the note.
+    auto zero = makeHost();
+    play (*zero, { { 0, on (50) }, { 32, juce::MidiMessage::noteOn (1, 50, (juce::uint8) 0) } }, 64, 64);
+    EXPECT_TRUE (zero->renderer.voice (0).envelope.isReleasing());
+}
+
+TEST (BlockRenderer, PitchBendSpansTwoSemitones)
+{
+    struct Case { int value; float semitones; };
+    const Case cases[] = { { 8192, 0.0f }, { 16383, 2.0f * 8191.0f / 8192.0f }, { 0, -2.0f }, { 12288, 1.0f } };
+    for (const auto& c : cases)
+    {
+        auto host = makeHost();
+        play (*host, { { 5, juce::MidiMessage::pitchWheel (1, c.value) } }, 32, 32);
+        EXPECT_FLOAT_EQ (host->renderer.blockParams().pitchBend, c.semitones) << c.value;
+    }
+}
+
+/** A play head that reports one tempo, or none. */
+struct FixedTempo : juce::AudioPlayHead
+{
+    juce::Optional<double> bpm;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        return info;
+    }
+};
+
+TEST (BlockRenderer, TheHostTempoDrivesSyncedRatesOnlyAndIsKeptInRange)
+{
+    struct Case { bool synced; juce::Optional<double> hostBpm; double tempo; };
+    const Case cases[] = {
+        { false, 90.0, 120.0 },
+        { true, 90.0, 90.0 },
+        { true, 5.0, 20.0 },
+        { true, 5000.0, 999.0 },
+        { true, std::numeric_limits<double>::quiet_NaN(), 120.0 },
+        { true, std::numeric_limits<double>::infinity(), 120.0 },
+        { true, {}, 120.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto host = makeHost();
+        FixedTempo playHead;
+        playHead.bpm = c.hostBpm;
+        host->setPlayHead (&playHead);
+        host->set ("fdrift_sync", c.synced ? 11.0f : 0.0f); // row 10: "1/4", one beat
+        processSilence (*host, 1);
+        EXPECT_EQ (host->renderer.tempo(), c.tempo);
+        if (c.synced)
+        {
+            EXPECT_NEAR (host->renderer.blockParams().filterDriftRate, c.tempo / 60.0, 1e-4);
+        }
+        host->setPlayHead (nullptr);
+    }
+}
+
+TEST (BlockRenderer, SourceChangesFadeOutSwitchAndFadeIn)
+{
+    auto host = makeHost();
+    auto& slot = host->handOvers[0];
+    const auto& feed = host->renderer.feed (0);
+    const auto step = 32.0f / (float) (rate * 0.012);
+
+    processSilence (*host, 1, 32);
+    EXPECT_EQ (feed.index, 0);
+    EXPECT_EQ (feed.changeCounter, 1);
+    EXPECT_NEAR (feed.crossfadeGain, step, 1e-6f) << "the first source only fades in";
+
+    processSilence (*host, 20, 32);
+    EXPECT_EQ (feed.crossfadeGain, 1.0f);
+
+    auto source = std::make_shared<LoadedSource>();
+    source->frames = 1000;
+    source->buffer.setSize (2, 1000);
+    slot.audioSource.store (source.get());
+    slot.requestedIndex.store (SourceHandOver::loadedSource);
+
+    int subBlocks = 0;
+    while (feed.changeCounter == 1 && subBlocks < 100)
+    {
+        processSilence (*host, 1, 32);
+        ++subBlocks;
+    }
+    EXPECT_EQ (subBlocks, 19) << "12 ms of fade-out in 32-sample steps, then the switch";
+    EXPECT_EQ (feed.source, source.get());
+    EXPECT_EQ (feed.index, -1);
+    EXPECT_EQ (slot.sourceInUse.load(), source.get());
+    EXPECT_EQ (host->renderer.blockParams().layers[0].source, source.get());
+
+    // None: fade out and fall silent, still naming the last source as in use.
+    slot.requestedIndex.store (SourceHandOver::emptySource);
+    slot.audioSource.store (nullptr);
+    processSilence (*host, 40, 32);
+    EXPECT_TRUE (feed.none);
+    EXPECT_EQ (feed.changeCounter, 3);
+    EXPECT_EQ (host->renderer.blockParams().layers[0].crossfadeGain, 0.0f);
+    EXPECT_EQ (host->renderer.blockParams().layers[0].source, source.get());
+    EXPECT_EQ (slot.sourceInUse.load(), source.get());
+}
+
+TEST (BlockRenderer, MetersShowTheNewestHeldVoice)
+{
+    auto host = makeHost();
+    const auto& r = host->renderer;
+    EXPECT_EQ (r.meters[0].level.load(), 0.0f);
+    EXPECT_EQ (r.meters[0].levelWobble.load(), 1.0f);
+    EXPECT_EQ (r.heldVoices.load(), 0);
+
+    host->set ("drift_depth", 100.0f);
+    host->set ("attack", 0.001f);
+    play (*host, { { 0, on (60) }, { 100, on (64) } }, 2048, 256);
+    EXPECT_EQ (r.heldVoices.load(), 2);
+    EXPECT_GT (r.meters[0].level.load(), 0.0f);
+    EXPECT_EQ (r.meters[0].levelWobble.load(), r.voice (1).layers[0].levelWobble);
+    EXPECT_EQ (r.filterDrift.load(), r.voice (1).filterDriftValue);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    host->processBlock (empty, midi);
+    EXPECT_EQ (r.meters[0].level.load(), 0.0f);
+}
+
+TEST (BlockRenderer, VariedSettingsDoNotStretchOrCutAReleasingNote)
+{
+    for (const auto sustain : { 25.0f, 0.0f })
+    {
+        auto host = makeHost();
+        host->set ("attack", 1.0f);
+        host->set ("sustain", sustain);
+        host->set ("release", 1.0f);
+        host->setVaryRange (host->vary.indexOf ("cutoff"), 0.3f);
+        ASSERT_GE (host->vary.activeCount.load(), 1);
+
+        play (*host, { { 0, on (60) }, { 24000, off (60) } }, 24064, 256); // released halfway up the attack
+        int blocks = 0;
+        while (! host->renderer.voice (0).isIdle() && blocks < 1000)
+        {
+            processSilence (*host, 1);
+            ++blocks;
+        }
+        EXPECT_NEAR (blocks * 256, 48000, 512) << "sustain " << sustain;
+    }
+}
+
+TEST (BlockRenderer, TheFirstSettingsAfterPreparePlayAtTheNewRate)
+{
+    // These equal a fresh envelope's own settings, so only an explicit push gives them the new rate.
+    auto host = makeHost (96000.0);
+    host->set ("attack", 0.1f);
+    host->set ("decay", 0.1f);
+    host->set ("sustain", 100.0f);
+    host->set ("release", 0.1f);
+    processSilence (*host, 1);
+    host->prepareToPlay (44100.0, 256);
+    play (*host, { { 0, on (60) } }, 2205, 2205);
+    EXPECT_NEAR (host->renderer.voice (0).envelope.getLevel(), 0.5f, 0.01f);
+}
+
+TEST (BlockRenderer, ARunThatMovesEverythingAllocatesNothingAndStaysClean)
+{
+    auto host = makeHost();
+    host->setVaryRange (host->vary.indexOf ("cutoff"), 0.2f);
+    host->setVaryRange (host->vary.indexOf ("attack"), 0.2f);
+    auto source = std::make_shared<LoadedSource>();
+    source->frames = 20000;
+    source->buffer.setSize (2, 20000);
+    for (int i = 0; i < 20000; ++i)
+        source->buffer.setSample (0, i, std::sin (i * 0.05f));
+    source->buffer.copyFrom (1, 0, source->buffer, 0, 0, 20000);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+    size_t allocations = 0;
+    auto clean = true;
+    const auto& all = host->getParameters();
+
+    for (int block = 0; block < 400; ++block)
+    {
+        // Every parameter swept between its ends, sources switched, notes played.
+        for (int p = 0; p < all.size(); ++p)
+            all[p]->setValueNotifyingHost ((float) ((block / 50 + p) % 2));
+        if (block % 40 == 0)
+        {
+            host->handOvers[(size_t) (block / 40) % 3].audioSource.store (source.get());
+            host->handOvers[(size_t) (block / 40) % 3].requestedIndex.store (block % 80 == 0 ? -1 : block % 7);
+        }
+        midi.clear();
+        midi.addEvent (on (30 + block % 60), block % 256);
+        if (block % 3 == 0)
+            midi.addEvent (off (30 + (block + 50) % 60), 17);
+        if (block % 97 == 0)
+            midi.addEvent (controller (block % 2 ? 64 : 123, 127), 3);
+
+        {
+            testsupport::AllocationCounter counter;
+            host->processBlock (buffer, midi);
+            allocations += counter.allocations();
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            clean = clean && cleanSignal (std::vector<float> (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 256));
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_TRUE (clean);
+}
+
+TEST (BlockRenderer, AReleasedNoteLeavesNothingRunningInTheSilenceAfter)
+{
+    auto host = makeHost();
+    host->set ("release", 0.5f);
+    host->set ("drift_depth", 100.0f);
+    const auto out = play (*host, { { 0, on (60) }, { 4800, off (60) } }, 48000, 256);
+    EXPECT_TRUE (cleanSignal (out));
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 60 * 48000 / 256; ++block)
+    {
+        host->processBlock (buffer, midi);
+        ASSERT_EQ (buffer.getMagnitude (0, 256), 0.0f);
+    }
+    EXPECT_EQ (host->renderer.heldVoices.load(), 0);
+    for (int i = 0; i < BlockRenderer::numVoices; ++i)
+        EXPECT_TRUE (host->renderer.voice (i).isIdle());
+}
+
+} // namespace
