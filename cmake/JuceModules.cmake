@@ -29,7 +29,7 @@ target_compile_definitions(selvint_juce
         JUCE_PLUGINHOST_VST3=1
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
-        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_MODAL_LOOPS_PERMITTED=1 # tests pump the message loop with runDispatchLoopUntil
     INTERFACE
         $<TARGET_PROPERTY:selvint_juce,COMPILE_DEFINITIONS>)
 
