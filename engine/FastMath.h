@@ -11,13 +11,12 @@ namespace halvane
 inline float fastSin (float radians) noexcept
 {
     constexpr auto pi = 3.14159265358979f;
-    constexpr auto halfPi = 1.57079632679490f;
 
     // sin(x) = -sin(x - pi), folded into [-pi/2, pi/2] where the series converges fast.
-    // Written as selections rather than branches so that loops over several phases vectorise.
+    // Folded with min and max rather than branches, so that loops over several phases vectorise.
     auto x = radians - pi;
-    x = x > halfPi ? pi - x : x;
-    x = x < -halfPi ? -pi - x : x;
+    x = std::min (x, pi - x);
+    x = std::max (x, -pi - x);
 
     const auto x2 = x * x;
     const auto series = x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f
