@@ -36,6 +36,24 @@ float toneHighTarget (float tonePercent) noexcept
     return std::pow (10.0f, 6.0f * tonePercent / 100.0f / 20.0f);
 }
 
+/** The saturation's shape at one amount: drive and bias grow with it, and the wet share
+    reaches 1 at a sixth. */
+struct SaturationCurve
+{
+    float drive, bias, wet, biasShape, norm;
+};
+
+SaturationCurve saturationCurve (float amount) noexcept
+{
+    SaturationCurve curve;
+    curve.drive = 24.0f * amount * amount + 1.0f;
+    curve.bias = 0.12f * amount;
+    curve.wet = std::min (6.0f * amount, 1.0f);
+    curve.biasShape = fastTanh (curve.bias * curve.drive);
+    curve.norm = 1.0f / std::sqrt (curve.drive);
+    return curve;
+}
+
 void startSmoother (juce::SmoothedValue<float>& smoother, double sampleRate, double rampSeconds, float value)
 {
     smoother.reset (sampleRate, rampSeconds);
@@ -125,6 +143,10 @@ void MasterStage::saturate (float* const* channels, int numSamples, float amount
         offsetRemovers[0].state = offsetRemovers[1].state = 0.0f;
     }
 
+    // The curve is worked out again only when the amount moves.
+    auto curveAmount = -1.0f;
+    SaturationCurve curve {};
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto amount = saturationAmount.getNextValue();
@@ -132,20 +154,20 @@ void MasterStage::saturate (float* const* channels, int numSamples, float amount
         if (amount <= saturationFloor)
             continue;
 
-        const auto drive = 24.0f * amount * amount + 1.0f;
-        const auto bias = 0.12f * amount;
-        const auto wet = std::min (6.0f * amount, 1.0f);
-        const auto biasShape = fastTanh (bias * drive);
-        const auto norm = 1.0f / std::sqrt (drive);
+        if (amount != curveAmount)
+        {
+            curve = saturationCurve (amount);
+            curveAmount = amount;
+        }
 
         for (size_t channel = 0; channel < 2; ++channel)
         {
             auto& y = channels[channel][i];
-            const auto difference = (fastTanh ((y + bias) * drive) - biasShape) * norm - y;
+            const auto difference = (fastTanh ((y + curve.bias) * curve.drive) - curve.biasShape) * curve.norm - y;
 
             // The bias's offset is removed from the saturation's own contribution, so that it
             // fades with the wet amount and the dry signal passes untouched when it reaches 0.
-            y += (difference - offsetRemovers[channel].process (difference)) * wet;
+            y += (difference - offsetRemovers[channel].process (difference)) * curve.wet;
         }
     }
 }
