@@ -16,10 +16,13 @@ constexpr int singleCycleFrames = 4096;
 constexpr float targetRms = 0.16f;
 
 /** A float file can carry NaN or infinity; one such sample would turn the
-    levelled loop, and after it every filter and the reverb, into NaN. */
+    levelled loop, and after it every filter and the reverb, into NaN. Finite
+    but absurd values are limited too, so that no sum in the mix, the crossfade
+    or the band-limiting can overflow to infinity; levelling scales the rest. */
 float finite (float x) noexcept
 {
-    return std::isfinite (x) ? x : 0.0f;
+    constexpr float limit = 1.0e6f;
+    return std::isfinite (x) ? std::clamp (x, -limit, limit) : 0.0f;
 }
 
 /** Reads a channel of the data, mono data standing in for both channels. */

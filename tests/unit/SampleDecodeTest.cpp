@@ -248,8 +248,10 @@ TEST (SampleDecode, NonFiniteFloatSamplesCannotPoisonTheSource)
     for (const int frames : { 1000, 8000 }) // a single cycle and a looped sample
     {
         auto samples = toneSamples (frames, 2);
+        // Besides NaN and infinities, finite values so large that a mix of two overflows.
+        const float poison[] = { nan, inf, -inf, 3.0e38f, -3.0e38f };
         for (size_t i = 0; i < samples.size(); i += 97)
-            samples[i] = i % 3 == 0 ? nan : (i % 3 == 1 ? inf : -inf);
+            samples[i] = poison[(i / 97) % 5];
         const auto bytes = wavBytes (samples, 2, 44100, true);
 
         juce::String error;
@@ -265,11 +267,12 @@ TEST (SampleDecode, NonFiniteFloatSamplesCannotPoisonTheSource)
             ASSERT_TRUE (std::isfinite (v)) << frames;
         for (auto v : source->preview)
             ASSERT_TRUE (std::isfinite (v)) << frames;
-        if (frames > 4096) // levelled as if the bad samples were silence
+        if (frames > 4096) // levelled within the limits: the huge values set the peak
         {
             const auto left = source->buffer.getRMSLevel (0, 0, source->frames);
             const auto right = source->buffer.getRMSLevel (1, 0, source->frames);
-            EXPECT_NEAR (std::sqrt ((left * left + right * right) / 2.0f), 0.16f, 1.0e-3f);
+            EXPECT_LE (std::sqrt ((left * left + right * right) / 2.0f), 0.16f + 1.0e-4f);
+            EXPECT_NEAR (source->buffer.getMagnitude (0, source->frames), 0.99f, 1.0e-4f);
         }
     }
 }
