@@ -404,7 +404,8 @@ namespace
         const juce::String narrow (" il.,:;'|!");
         float estimate = 0.0f;
 
-        for (auto p = title.toUpperCase().getCharPointer(); ! p.isEmpty();)
+        const auto upper = title.toUpperCase();
+        for (auto p = upper.getCharPointer(); ! p.isEmpty();)
         {
             const auto c = p.getAndAdvance();
             if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
