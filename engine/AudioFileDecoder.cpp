@@ -28,7 +28,7 @@ juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, bool co
     if (compressed)
         return byteSize * maxFramesPerCompressedByte;
 
-    const auto bytesPerFrame = (juce::int64) std::max ((int) reader.bitsPerSample, 8) / 8 * (juce::int64) reader.numChannels;
+    const auto bytesPerFrame = (juce::int64) std::max (reader.bitsPerSample, 8u) / 8 * (juce::int64) reader.numChannels;
     return byteSize / bytesPerFrame;
 }
 
@@ -37,7 +37,10 @@ std::shared_ptr<ambient::SampleData> readData (juce::AudioFormatReader& reader, 
                                                juce::int64 byteSize, juce::String& error)
 {
     const auto rate = reader.sampleRate;
-    if (! (rate > 0.0 && rate <= maxSampleRate) || reader.numChannels == 0)
+    // A sample size read from a corrupt header (AIFF keeps it as a signed 16-bit
+    // field) can be in the billions, and JUCE's readers then crawl for minutes.
+    const auto sampleSizeOk = reader.bitsPerSample > 0 && reader.bitsPerSample <= 64;
+    if (! (rate > 0.0 && rate <= maxSampleRate) || reader.numChannels == 0 || ! sampleSizeOk)
     {
         error = unreadable;
         return nullptr;

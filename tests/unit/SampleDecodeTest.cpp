@@ -90,6 +90,26 @@ juce::MemoryBlock wavBytes (const std::vector<float>& samples, int channels, uin
     return out;
 }
 
+/** A valid AIFF file from JUCE's writer with its COMM sample size overwritten. */
+juce::MemoryBlock aiffWithSampleSize (uint16_t bits)
+{
+    juce::MemoryBlock block;
+    {
+        juce::AudioBuffer<float> silence (2, 600);
+        silence.clear();
+        juce::AiffAudioFormat aiff;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            aiff.createWriterFor (new juce::MemoryOutputStream (block, false), 44100.0, 2, 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (silence, 0, 600);
+    }
+    auto* bytes = static_cast<char*> (block.getData());
+    const auto comm = juce::String (juce::CharPointer_ASCII (bytes), block.getSize()).indexOf ("COMM");
+    // COMM: id, size, channels (2 bytes), frames (4 bytes), then the sample size.
+    bytes[comm + 14] = (char) (bits >> 8);
+    bytes[comm + 15] = (char) (bits & 0xff);
+    return block;
+}
+
 std::vector<float> toneSamples (int frames, int channels = 1)
 {
     std::vector<float> s;
@@ -229,6 +249,8 @@ TEST (SampleDecode, CorruptHeadersCannotAskForMoreThanTheFileHolds)
         { "absurd rate", wavBytes (toneSamples (100), 1, 0x7fffffffu, false, 0xfffffff0u), "Unsupported or unreadable file" },
         { "zero rate", wavBytes (toneSamples (100), 1, 0, false), "Unsupported or unreadable file" },
         { "header only", wavBytes ({}, 2, 44100, true), "File is empty" },
+        { "absurd sample size", aiffWithSampleSize (0x9918), "Unsupported or unreadable file" },
+        { "no sample size", aiffWithSampleSize (0), "Unsupported or unreadable file" },
         { "garbage", juce::MemoryBlock ("\x01\x02\x03 no header here", 20), "Unsupported or unreadable file" },
         { "nothing", juce::MemoryBlock(), "Unsupported or unreadable file" },
     };
