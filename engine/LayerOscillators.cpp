@@ -44,6 +44,12 @@ namespace
         return { table + low * levelStride, table + high * levelStride, level - (float) low };
     }
 
+    /** The fractional part of a phase that has run ahead by whole periods (never negative). */
+    float wrapPhase (float phase) noexcept
+    {
+        return phase - (float) (int) phase;
+    }
+
     /** Phases live in locals inside the loops so that the compiler keeps them in registers. */
     float advance (float phase, float increment) noexcept
     {
@@ -74,16 +80,17 @@ namespace
         // Phases first, then the table reads: the second loop has no carried state and vectorises.
         float centrePhases[maxBlock], lowerPhases[maxBlock], upperPhases[maxBlock];
         count = std::min (count, maxBlock);
-        auto x = phases.x, y = phases.y, z = phases.z;
-
+        if (count <= 0)
+            return;
         for (int n = 0; n < count; ++n)
         {
-            centrePhases[n] = x = advance (x, centre);
-            lowerPhases[n] = y = advance (y, lowerStep);
-            upperPhases[n] = z = advance (z, upperStep);
+            const auto steps = (float) (n + 1);
+            centrePhases[n] = wrapPhase (phases.x + steps * centre);
+            lowerPhases[n] = wrapPhase (phases.y + steps * lowerStep);
+            upperPhases[n] = wrapPhase (phases.z + steps * upperStep);
         }
 
-        phases = { x, y, z };
+        phases = { centrePhases[count - 1], lowerPhases[count - 1], upperPhases[count - 1] };
 
         for (int n = 0; n < count; ++n)
         {

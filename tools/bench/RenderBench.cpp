@@ -1,0 +1,67 @@
+#include "engine/HalvaneProcessor.h"
+#include "tools/bench/Bench.h"
+
+#include <ctime>
+#include <memory>
+
+// The instrument rendered offline through its processor, master stage included, at 48 kHz in
+// blocks of 256 samples: CPU milliseconds per second of audio.
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int seconds = 10;
+
+/** CPU seconds of the calling thread only: a new processor renders its frozen bank on the loader
+    thread meanwhile, which must not count as rendering cost. */
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+void setToMaximum (halvane::HalvaneProcessor& processor, const char* id)
+{
+    processor.getParameter (id)->setValueNotifyingHost (1.0f);
+}
+
+double measure (halvane::HalvaneProcessor& processor, int notes)
+{
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < notes; ++n)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 3 * n, (juce::uint8) 100), n);
+    processor.processBlock (buffer, midi);
+    midi.clear();
+
+    const auto blocks = (int) (seconds * rate / blockSize);
+    const auto before = threadCpuSeconds();
+    for (int b = 0; b < blocks; ++b)
+        processor.processBlock (buffer, midi);
+    return (threadCpuSeconds() - before) * 1000.0 / seconds;
+}
+
+BENCH ("processor: default program")
+{
+    for (const auto notes : { 1, 16 })
+    {
+        halvane::HalvaneProcessor processor;
+        bench::report (juce::String (notes).toStdString() + " held voice(s), default program",
+                       measure (processor, notes), "ms CPU per s");
+    }
+}
+
+BENCH ("processor: worst case")
+{
+    halvane::HalvaneProcessor processor;
+    for (const auto* id : { "t1_uni", "t2_uni", "drift_depth", "pitch_drift", "flutter", "fdrift_depth" })
+        setToMaximum (processor, id);
+    processor.getParameter ("tx_vol")->setValueNotifyingHost (processor.getParameter ("tx_vol")->convertTo0to1 (-6.0f));
+    bench::report ("16 voices, unison 4 on both tonal layers, texture on, every drift at max",
+                   measure (processor, 16), "ms CPU per s");
+}
+} // namespace
