@@ -3,6 +3,8 @@
 #if JUCE_WINDOWS
  #include <windows.h>
  #include <shlobj.h>
+#else
+ #include <sys/stat.h>
 #endif
 
 namespace platform
@@ -74,6 +76,46 @@ std::uint32_t millisecondCounter() noexcept
     return juce::Time::getMillisecondCounter();
    #endif
 }
+
+#if JUCE_WINDOWS
+bool isRegularFile (const juce::File& file)
+{
+    const auto attributes = GetFileAttributesW (file.getFullPathName().toWideCharPointer());
+    return attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity (const juce::File& file)
+{
+    auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+
+    BY_HANDLE_FILE_INFORMATION info {};
+    const auto ok = GetFileInformationByHandle (handle, &info);
+    CloseHandle (handle);
+    if (! ok)
+        return std::nullopt;
+    return std::make_pair ((std::uint64_t) info.dwVolumeSerialNumber,
+                           ((std::uint64_t) info.nFileIndexHigh << 32) | info.nFileIndexLow);
+}
+#else
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info {};
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity (const juce::File& file)
+{
+    struct stat info {};
+    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return std::nullopt;
+    return std::make_pair ((std::uint64_t) info.st_dev, (std::uint64_t) info.st_ino);
+}
+#endif
 
 void openInFileBrowser (const juce::File& folder)
 {

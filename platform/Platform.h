@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 // What the instrument takes from the operating system, in one place. On Windows these are the
 // shell folders, the environment, the performance counter and the millisecond tick; elsewhere
@@ -26,6 +28,13 @@ std::uint64_t highResolutionTicksPerSecond() noexcept;
 
 /** Milliseconds since an arbitrary start, wrapping at 2^32. */
 std::uint32_t millisecondCounter() noexcept;
+
+/** True for a plain file only: not a folder, FIFO, device or socket. */
+bool isRegularFile (const juce::File& file);
+
+/** What the file system knows an existing file or folder by (device and file number, links
+    followed), whatever path leads to it; nothing when it does not exist. */
+std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity (const juce::File& file);
 
 /** Shows a folder in the system's file browser. */
 void openInFileBrowser (const juce::File& folder);
