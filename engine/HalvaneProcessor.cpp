@@ -2,6 +2,7 @@
 
 #include "engine/BuiltInWaves.h"
 #include "engine/FactoryPrograms.h"
+#include "engine/LoaderJobs.h"
 #include "engine/ParameterLayout.h"
 #include "engine/SineTable.h"
 #include "engine/Textures.h"
@@ -12,7 +13,10 @@ HalvaneProcessor::HalvaneProcessor()
     : ambient::BaseProcessor (makeLayout(), "layered pads, from frozen to drifting", 0xffb285f5,
                               factoryPrograms(), 20.0)
 {
-    aliveFlag = std::make_shared<bool> (true);
+    const auto library = libraryFolder();
+    tonalLibrary.root = library.getChildFile ("Tonal");
+    textureLibrary.root = library.getChildFile ("Texture");
+    aliveFlag = std::make_shared<std::atomic<bool>> (true);
     excludeFromRandom ({ "volume", "voices" });
     pointers.resolve (*this);
 
@@ -21,14 +25,19 @@ HalvaneProcessor::HalvaneProcessor()
     waveBank();
     textureGain (0);
 
+    tonalLibrary.scan();
+    textureLibrary.scan();
     ++sourceGeneration;
     applyProgramSources (0);
+    submitBankRender();
+    // Last: on Linux the host may construct on a thread other than the one running the timer.
     startTimer (500);
 }
 
 HalvaneProcessor::~HalvaneProcessor()
 {
     stopTimer();
+    // Load results still on their way find the flag false or gone and do nothing.
     *aliveFlag = false;
     aliveFlag.reset();
 }
@@ -67,6 +76,4 @@ MasterSettings HalvaneProcessor::masterSettings() const noexcept
     settings.shimmer = *pointers.shimmer;
     return settings;
 }
-
-void HalvaneProcessor::timerCallback() {}
 } // namespace halvane
