@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -98,6 +99,26 @@ public:
     void setPresetName (const juce::String& name);
 
     //==============================================================================
+    /** A copy of the current sound: every parameter, the extra state and the VARY ranges, without
+        the random amount and the preset name. Undo entries and preset files are snapshots. */
+    juce::ValueTree captureSnapshot();
+    /** Makes a snapshot the current sound, each parameter set inside a change gesture. */
+    void applySnapshot (const juce::ValueTree& snapshot);
+
+    /** Records the current sound when it differs from the current history entry; message thread
+        only, elsewhere it does nothing. */
+    void pushUndoSnapshot();
+    /** Runs work as one undoable step: push, work, push, change message. */
+    void performUndoable (const std::function<void()>& work);
+    void undo();
+    void redo();
+    /** Whether undo would step back: an earlier entry exists, or the sound moved off the only one. */
+    bool canUndo();
+    bool canRedo() const noexcept;
+
+    static constexpr int maxHistoryEntries = 100;
+
+    //==============================================================================
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
@@ -137,6 +158,9 @@ private:
     void drawBlockOffsets (const juce::MidiBuffer& midi) noexcept;
     void writeVariedValues() noexcept;
     int flatIndexOfCell (const float* cell) const noexcept;
+    void loadProgram (int index);
+    void postHistoryReset();
+    void resetHistory();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BaseProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseProcessor)

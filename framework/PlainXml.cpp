@@ -1,0 +1,208 @@
+#include "framework/PlainXml.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstring>
+
+namespace ambient
+{
+namespace
+{
+class PlainXmlScanner
+{
+public:
+    PlainXmlScanner (const char* textToScan, std::size_t length) : text (textToScan), end (textToScan + length)
+    {
+        // The reader stops at a zero byte, so the check does too.
+        if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, length)))
+            end = zero;
+    }
+
+    bool scan (int maxDepth)
+    {
+        if (! juce::CharPointer_UTF8::isValidString (text, (int) (end - text)))
+            return false;
+
+        skipSpace();
+        if (startsWith ("<?xml"))
+        {
+            const auto* close = find ("?>");
+            if (close == nullptr)
+                return false;
+            pos = close + 2;
+            skipSpace();
+        }
+
+        int depth = 0;
+        do
+        {
+            if (! skipText() || ! consume ('<'))
+                return false;
+
+            if (consume ('/'))
+            {
+                if (depth == 0 || ! skipName() || (skipSpace(), ! consume ('>')))
+                    return false;
+                --depth;
+                continue;
+            }
+
+            bool opensChildren = false;
+            if (! skipTag (opensChildren))
+                return false;
+            if (opensChildren && ++depth > maxDepth)
+                return false;
+        } while (depth > 0);
+
+        return true;
+    }
+
+private:
+    static bool isNameChar (char c) noexcept
+    {
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    static bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    bool atEnd() const noexcept { return pos >= end; }
+    char peek() const noexcept { return atEnd() ? 0 : *pos; }
+
+    bool consume (char c) noexcept
+    {
+        if (peek() != c)
+            return false;
+        ++pos;
+        return true;
+    }
+
+    bool startsWith (const char* literal) const noexcept
+    {
+        const auto length = std::strlen (literal);
+        return (std::size_t) (end - pos) >= length && std::memcmp (pos, literal, length) == 0;
+    }
+
+    const char* find (const char* literal) const noexcept
+    {
+        const auto length = std::strlen (literal);
+        for (const auto* p = pos; (std::size_t) (end - p) >= length; ++p)
+            if (std::memcmp (p, literal, length) == 0)
+                return p;
+        return nullptr;
+    }
+
+    void skipSpace() noexcept
+    {
+        while (! atEnd() && isSpace (*pos))
+            ++pos;
+    }
+
+    bool skipName() noexcept
+    {
+        const auto* start = pos;
+        while (! atEnd() && ! (static_cast<unsigned char> (*pos) & 0x80) && isNameChar (*pos))
+            ++pos;
+        return pos != start;
+    }
+
+    // The reader consumes exactly these entities; any other could run past a quote or a tag.
+    bool skipEntity() noexcept
+    {
+        for (const auto* named : { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" })
+        {
+            if (startsWith (named))
+            {
+                pos += std::strlen (named);
+                return true;
+            }
+        }
+
+        if (! startsWith ("&#"))
+            return false;
+        pos += 2;
+        const bool hex = consume ('x');
+        std::uint32_t code = 0;
+        int digits = 0;
+        for (; ! atEnd() && *pos != ';' && digits < 7; ++pos, ++digits)
+        {
+            const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) *pos)
+                                   : (*pos >= '0' && *pos <= '9' ? *pos - '0' : -1);
+            if (digit < 0)
+                return false;
+            code = code * (hex ? 16u : 10u) + (std::uint32_t) digit;
+        }
+        return digits > 0 && consume (';') && code > 0 && code <= 0x10ffff;
+    }
+
+    bool skipText() noexcept
+    {
+        while (! atEnd() && *pos != '<')
+        {
+            if (*pos != '&')
+                ++pos;
+            else if (! skipEntity())
+                return false;
+        }
+        return true;
+    }
+
+    bool skipQuotedValue() noexcept
+    {
+        const auto quote = peek();
+        if (quote != '"' && quote != '\'')
+            return false;
+        ++pos;
+        while (! atEnd() && *pos != quote)
+        {
+            if (*pos == '<')
+                return false;
+            if (*pos != '&')
+                ++pos;
+            else if (! skipEntity())
+                return false;
+        }
+        return consume (quote);
+    }
+
+    // After '<': the name and attributes up to "/>" or ">".
+    bool skipTag (bool& opensChildren) noexcept
+    {
+        if (! skipName())
+            return false;
+
+        for (;;)
+        {
+            skipSpace();
+            if (startsWith ("/>"))
+            {
+                pos += 2;
+                opensChildren = false;
+                return true;
+            }
+            if (consume ('>'))
+            {
+                opensChildren = true;
+                return true;
+            }
+            if (! skipName())
+                return false;
+            skipSpace();
+            if (! consume ('='))
+                return false;
+            skipSpace();
+            if (! skipQuotedValue())
+                return false;
+        }
+    }
+
+    const char* text;
+    const char* end;
+    const char* pos = text;
+};
+} // namespace
+
+bool isPlainXml (const char* text, std::size_t length, int maxDepth)
+{
+    return text != nullptr && PlainXmlScanner (text, length).scan (maxDepth);
+}
+} // namespace ambient

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+// What a processor told its host and its change listeners: parameter changes, gestures, host
+// display updates and change messages. Change messages arrive asynchronously; read them through
+// changeMessages(), which runs the message loop first.
+namespace testsupport
+{
+class ProcessorEvents : private juce::AudioProcessorListener, private juce::ChangeListener
+{
+public:
+    template <typename Processor>
+    explicit ProcessorEvents (Processor& p) : processor (p), broadcaster (p)
+    {
+        processor.addListener (this);
+        broadcaster.addChangeListener (this);
+    }
+
+    ~ProcessorEvents() override
+    {
+        processor.removeListener (this);
+        broadcaster.removeChangeListener (this);
+    }
+
+    int changeMessages()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        return changes;
+    }
+
+    std::vector<int> parameterChanges, gestureBegins, gestureEnds;
+    std::vector<juce::AudioProcessorListener::ChangeDetails> displayUpdates;
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { parameterChanges.push_back (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { displayUpdates.push_back (details); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { gestureBegins.push_back (index); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { gestureEnds.push_back (index); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+
+    juce::AudioProcessor& processor;
+    juce::ChangeBroadcaster& broadcaster;
+    int changes = 0;
+};
+} // namespace testsupport

@@ -1,0 +1,225 @@
+#include "engine/FactoryPrograms.h"
+#include "engine/HalvaneProcessor.h"
+#include "framework/ParameterChanges.h"
+#include "framework/SoundSnapshot.h"
+#include "tests/support/ProcessorEvents.h"
+#include "tests/support/StateTestProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+
+namespace
+{
+using testsupport::StateTestProcessor;
+
+float plain (ambient::BaseProcessor& processor, const char* id)
+{
+    auto* parameter = processor.getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getValue());
+}
+
+void setPlain (ambient::BaseProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+std::vector<ambient::BaseProcessor::Program> fixturePrograms()
+{
+    return {
+        { "Low", { { "freq", 200.0f }, { "mode", 2.0f } } },
+        { "Twice", { { "count", 2.0f }, { "unknown", 5.0f }, { "count", 6.0f } } },
+    };
+}
+
+TEST (Programs, InitComesFirstAndIndicesOutOfRangeHaveNoName)
+{
+    StateTestProcessor processor (fixturePrograms());
+    EXPECT_EQ (processor.getNumPrograms(), 3);
+    EXPECT_EQ (processor.getProgramName (0), "Init");
+    EXPECT_EQ (processor.getProgramName (1), "Low");
+    EXPECT_EQ (processor.getProgramName (2), "Twice");
+    EXPECT_EQ (processor.getProgramName (-1), "");
+    EXPECT_EQ (processor.getProgramName (3), "");
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+}
+
+TEST (Programs, IndicesOutOfRangeAreIgnored)
+{
+    StateTestProcessor processor (fixturePrograms());
+    setPlain (processor, "freq", 5000.0f);
+    testsupport::ProcessorEvents events (processor);
+
+    for (const auto index : { -1, 3, 1000 })
+        processor.setCurrentProgram (index);
+
+    EXPECT_FLOAT_EQ (plain (processor, "freq"), 5000.0f);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_TRUE (processor.history.empty());
+    EXPECT_TRUE (events.displayUpdates.empty());
+    EXPECT_EQ (events.changeMessages(), 0);
+}
+
+TEST (Programs, LoadingSetsEveryParameterClearsRangesAndNamesTheSound)
+{
+    StateTestProcessor processor (fixturePrograms());
+    setPlain (processor, "freq", 5000.0f);
+    setPlain (processor, "on", 0.0f);
+    processor.setVaryRange (0, 0.3f);
+    processor.vary.rateIndex = 2;
+    testsupport::ProcessorEvents events (processor);
+
+    processor.setCurrentProgram (2);
+
+    EXPECT_FLOAT_EQ (plain (processor, "count"), 6.0f) << "the later of two values for one id holds";
+    EXPECT_FLOAT_EQ (plain (processor, "freq"), 1000.0f) << "a parameter the program does not name is at its default";
+    EXPECT_FLOAT_EQ (plain (processor, "on"), 1.0f);
+    EXPECT_EQ (processor.getVaryRange (0), 0.0f);
+    EXPECT_EQ (processor.vary.rateIndex.load(), 13);
+    EXPECT_EQ (processor.vary.activeCount.load(), 0);
+    EXPECT_EQ (processor.getCurrentProgram(), 2);
+    EXPECT_EQ (processor.getPresetName(), "Twice");
+    EXPECT_EQ (processor.programSourceCalls, std::vector<int> { 2 });
+    EXPECT_EQ (processor.getLayerSource(), "program:2");
+
+    EXPECT_EQ (events.gestureBegins.size(), 4u) << "every parameter, changed or not, inside a gesture";
+    EXPECT_EQ (events.gestureEnds.size(), 4u);
+    ASSERT_EQ (events.displayUpdates.size(), 1u);
+    EXPECT_TRUE (events.displayUpdates[0].programChanged);
+    EXPECT_FALSE (events.displayUpdates[0].parameterInfoChanged);
+    EXPECT_FALSE (events.displayUpdates[0].latencyChanged);
+    EXPECT_FALSE (events.displayUpdates[0].nonParameterStateChanged);
+
+    ASSERT_EQ (processor.history.size(), 2u) << "one undoable step";
+    processor.undo();
+    EXPECT_FLOAT_EQ (plain (processor, "freq"), 5000.0f);
+    EXPECT_FLOAT_EQ (processor.getVaryRange (0), 0.3f);
+}
+
+TEST (Programs, ReloadingRecordsOnlyWhatChangedInBetween)
+{
+    StateTestProcessor processor (fixturePrograms());
+    processor.setCurrentProgram (1);
+    const auto entries = processor.history.size();
+    testsupport::ProcessorEvents events (processor);
+
+    processor.setCurrentProgram (1);
+    EXPECT_EQ (processor.history.size(), entries) << "nothing changed, nothing recorded";
+    EXPECT_EQ (events.changeMessages(), 1) << "the bars are told all the same";
+
+    setPlain (processor, "freq", 8000.0f);
+    processor.setCurrentProgram (1);
+    ASSERT_EQ (processor.history.size(), entries + 2) << "the knob turn, then the program again";
+    EXPECT_FLOAT_EQ (plain (processor, "freq"), 200.0f);
+    EXPECT_FLOAT_EQ ((float) processor.history[entries].getChildWithProperty ("id", "freq").getProperty ("value"), 8000.0f);
+}
+
+TEST (Programs, AHostThreadLoadsTheProgramWithoutTouchingTheHistory)
+{
+    StateTestProcessor processor (fixturePrograms());
+    processor.pushUndoSnapshot();
+    testsupport::ProcessorEvents events (processor);
+
+    std::thread host ([&] { processor.setCurrentProgram (1); });
+    host.join();
+
+    EXPECT_FLOAT_EQ (plain (processor, "freq"), 200.0f);
+    EXPECT_EQ (processor.getPresetName(), "Low");
+    EXPECT_EQ (processor.history.size(), 1u);
+    EXPECT_EQ (events.displayUpdates.size(), 1u);
+    EXPECT_EQ (events.changeMessages(), 1);
+}
+
+//==============================================================================
+TEST (FactoryPrograms, TheInstrumentListsInitAndItsTwentyOnePrograms)
+{
+    halvane::HalvaneProcessor processor;
+    ASSERT_EQ (processor.getNumPrograms(), 22);
+
+    const char* names[] = { "Init",           "Amber Horizon", "Glass Lantern", "Night Tide",    "Dust Choir",
+                            "Hollow Signal",  "Slow Bloom",    "Rain Window",   "Deep Field",    "Tape Memory",
+                            "Still Lake",     "Hoar Glass",    "Polar Night",   "Brittle Signal", "White Breath",
+                            "Aurora Veil",    "Frozen Engine", "Selvint",       "Wide Choir",    "Tempo Tide",
+                            "Frozen Fragment", "Glide Lead" };
+    for (int i = 0; i < 22; ++i)
+        EXPECT_EQ (processor.getProgramName (i), names[i]) << i;
+}
+
+// Every program lands its own last value for each id it names, and the default everywhere else;
+// no value lies outside its parameter's range, where it would silently be clamped.
+TEST (FactoryPrograms, EveryOverrideLandsOnItsParameter)
+{
+    halvane::HalvaneProcessor processor;
+    const auto programs = halvane::factoryPrograms();
+
+    for (int index = 0; index <= (int) programs.size(); ++index)
+    {
+        processor.setCurrentProgram (index);
+        std::map<juce::String, float> expected;
+        if (index > 0)
+            for (const auto& entry : programs[(size_t) index - 1].values)
+                expected[entry.id] = entry.value;
+
+        for (const auto& [id, value] : expected)
+            ASSERT_NE (processor.getParameter (id.toRawUTF8()), nullptr) << index << " names " << id;
+
+        for (auto* parameter : ambient::rangedParameters (processor))
+        {
+            const auto found = expected.find (parameter->getParameterID());
+            const auto want = found != expected.end() ? found->second
+                                                      : parameter->convertFrom0to1 (parameter->getDefaultValue());
+            const auto have = parameter->convertFrom0to1 (parameter->getValue());
+            EXPECT_NEAR (have, want, 1e-4f * juce::jmax (1.0f, std::abs (want)))
+                << processor.getProgramName (index) << ": " << parameter->getParameterID();
+        }
+        EXPECT_EQ (processor.getPresetName(), processor.getProgramName (index));
+    }
+}
+
+// The values that set each program apart, as the parameters show them.
+TEST (FactoryPrograms, EachProgramSoundsAsDesigned)
+{
+    struct Row
+    {
+        int program;
+        const char* id;
+        const char* text;
+    };
+    const Row rows[] = {
+        { 1, "drift_rate", "0.12 Hz" },      { 1, "tone", "-15.0 %" },
+        { 2, "ftype", "BP" },                { 2, "tx_vol", "-22.0 dB" },
+        { 3, "t1_oct", "-1 oct" },           { 3, "release", "10.0 s" },
+        { 4, "crush", "28.0 %" },            { 4, "rev_mix", "38.0 %" },
+        { 5, "t2_oct", "-1 oct" },           { 5, "sustain", "60.0 %" },
+        { 6, "attack", "9.00 s" },           { 6, "rev_size", "95.0 %" },
+        { 7, "ftype", "HP" },                { 7, "cutoff", "260 Hz" },
+        { 8, "t2_oct", "-2 oct" },           { 8, "reso", "2.80" },
+        { 9, "flutter", "70.0 %" },          { 9, "tone", "-25.0 %" },
+        { 10, "t1_vol", "-3.00 dB" },        { 10, "t2_vol", "-8.00 dB" },
+        { 10, "tx_vol", "-inf dB" },         { 10, "cutoff", "9.00 kHz" },
+        { 11, "shimmer", "25.0 %" },         { 11, "reso", "0.70" },
+        { 12, "volume", "-8.00 dB" },        { 12, "rev_size", "100 %" },
+        { 13, "sat", "30.0 %" },             { 13, "crush", "55.0 %" },
+        { 14, "t1_vol", "-1.00 dB" },        { 14, "t2_vol", "-10.0 dB" },
+        { 14, "pitch_drift", "8.00 ct" },    { 14, "key_track", "0.00 %" },
+        { 15, "t2_fine", "7.00 ct" },        { 15, "volume", "-6.00 dB" },
+        { 16, "sat", "65.0 %" },             { 16, "drift_depth", "0.00 %" },
+        { 17, "t2_fine", "-9.00 ct" },       { 17, "sustain", "25.0 %" },
+        { 18, "t1_uni", "3" },               { 18, "uni_width", "80.0 %" },
+        { 19, "drift_sync", "1/1" },         { 19, "fdrift_sync", "2 bar" },
+        { 19, "hp", "120 Hz" },              { 20, "rev_decay", "14.0 s" },
+        { 20, "lp", "9.00 kHz" },            { 20, "t2_len", "20.0 %" },
+        { 21, "voices", "1" },               { 21, "glide", "0.60 s" },
+    };
+
+    halvane::HalvaneProcessor processor;
+    for (const auto& row : rows)
+    {
+        processor.setCurrentProgram (row.program);
+        EXPECT_EQ (processor.getParameter (row.id)->getCurrentValueAsText(), row.text)
+            << processor.getProgramName (row.program) << ": " << row.id;
+    }
+}
+} // namespace
