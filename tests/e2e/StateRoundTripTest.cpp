@@ -1,0 +1,143 @@
+#include "engine/HalvaneProcessor.h"
+#include "tools/testhost/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+// The state block saved and restored through the host, as a DAW does with a project.
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+std::unique_ptr<juce::AudioPluginInstance> load()
+{
+    juce::String error;
+    auto plugin = testhost::loadPlugin (SELVINT_VST3_BUNDLE, sampleRate, blockSize, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    return plugin;
+}
+
+juce::ValueTree processorTreeOf (juce::AudioPluginInstance& plugin)
+{
+    const auto block = testhost::processorStateOf (plugin);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+}
+
+// The host's project state of the plug-in with its own block replaced by the given tree.
+juce::MemoryBlock hostStateWith (juce::AudioPluginInstance& plugin, const juce::ValueTree& tree)
+{
+    juce::MemoryBlock hostState, ours;
+    plugin.getStateInformation (hostState);
+    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), ours);
+
+    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = head->getChildByName ("IComponent");
+    component->deleteAllTextElements();
+    component->addTextElement (ours.toBase64Encoding());
+
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*head, result);
+    return result;
+}
+
+void restore (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& hostState)
+{
+    plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+// A sound away from the defaults on every parameter, with every root property and VARY set.
+juce::ValueTree distinctTree (juce::AudioPluginInstance& plugin)
+{
+    auto tree = processorTreeOf (plugin);
+    halvane::HalvaneProcessor reference;
+    juce::Random random (11);
+    for (auto* parameter : reference.getParameters())
+    {
+        auto* ranged = static_cast<juce::RangedAudioParameter*> (parameter);
+        const auto plainValue = ranged->convertFrom0to1 (random.nextFloat());
+        tree.getChildWithProperty ("id", ranged->getParameterID()).setProperty ("value", plainValue, nullptr);
+    }
+    tree.setProperty ("randomAmount", 0.75, nullptr);
+    tree.setProperty ("preset", 3, nullptr);
+    tree.setProperty ("presetName", "Evening", nullptr);
+    auto vary = tree.getChildWithName ("VARY");
+    vary.setProperty ("cutoff", 0.25, nullptr).setProperty ("attack", 0.5, nullptr).setProperty ("tw_rate", 5, nullptr);
+    return tree;
+}
+
+TEST (StateRoundTrip, AFreshInstanceGetsBackEveryParameterAndTheWholeState)
+{
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+    const auto wanted = distinctTree (*first);
+    restore (*first, hostStateWith (*first, wanted));
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    auto fresh = load();
+    ASSERT_NE (fresh, nullptr);
+    restore (*fresh, saved);
+
+    const auto got = processorTreeOf (*fresh);
+    ASSERT_TRUE (got.isValid());
+    int parameters = 0;
+    for (const auto& entry : wanted)
+    {
+        if (! entry.hasProperty ("id"))
+            continue;
+        const auto id = entry.getProperty ("id").toString();
+        const auto want = (double) entry.getProperty ("value");
+        const auto have = (double) got.getChildWithProperty ("id", id).getProperty ("value");
+        halvane::HalvaneProcessor reference;
+        auto* parameter = reference.getParameter (id.toRawUTF8());
+        const auto snapped = (double) parameter->convertFrom0to1 (parameter->convertTo0to1 ((float) want));
+        EXPECT_NEAR (have, snapped, 1e-4 * juce::jmax (1.0, std::abs (snapped))) << id;
+        ++parameters;
+    }
+    EXPECT_EQ (parameters, 52);
+    EXPECT_DOUBLE_EQ ((double) got.getProperty ("randomAmount"), 0.75);
+    EXPECT_EQ ((int) got.getProperty ("preset"), 3);
+    EXPECT_EQ (got.getProperty ("presetName").toString(), "Evening");
+    EXPECT_EQ (fresh->getCurrentProgram(), 3);
+    const auto vary = got.getChildWithName ("VARY");
+    EXPECT_DOUBLE_EQ ((double) vary.getProperty ("cutoff"), 0.25);
+    EXPECT_DOUBLE_EQ ((double) vary.getProperty ("attack"), 0.5);
+    EXPECT_EQ ((int) vary.getProperty ("tw_rate"), 5);
+}
+
+// An index past the program list must not make the host's program parameter load the last
+// program over the restored sound.
+TEST (StateRoundTrip, AProgramIndexPastTheListKeepsTheRestoredSound)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto tree = processorTreeOf (*plugin);
+    tree.getChildWithProperty ("id", "cutoff").setProperty ("value", 450.0, nullptr);
+    tree.getChildWithProperty ("id", "voices").setProperty ("value", 5.0, nullptr);
+    tree.setProperty ("preset", 40, nullptr);
+    restore (*plugin, hostStateWith (*plugin, tree));
+
+    const auto got = processorTreeOf (*plugin);
+    EXPECT_NEAR ((double) got.getChildWithProperty ("id", "cutoff").getProperty ("value"), 450.0, 0.05);
+    EXPECT_EQ ((int) got.getChildWithProperty ("id", "voices").getProperty ("value"), 5);
+    EXPECT_EQ ((int) got.getProperty ("preset"), 0);
+}
+
+TEST (StateRoundTrip, TheHostsProgramParameterLoadsAFactoryProgram)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    juce::AudioProcessorParameter* program = nullptr;
+    for (auto* parameter : plugin->getParameters())
+        if (parameter->getName (64) == "Program")
+            program = parameter;
+    ASSERT_NE (program, nullptr);
+
+    program->setValueNotifyingHost (19.0f / 21.0f); // "Tempo Tide"
+    const auto got = processorTreeOf (*plugin);
+    EXPECT_EQ (got.getProperty ("presetName").toString(), "Tempo Tide");
+    EXPECT_EQ ((int) got.getProperty ("preset"), 19);
+    EXPECT_NEAR ((double) got.getChildWithProperty ("id", "hp").getProperty ("value"), 120.0, 0.01);
+}
+} // namespace
