@@ -94,6 +94,30 @@ public:
 
     /** Keeps these ids out of randomisation. */
     void excludeFromRandom (std::initializer_list<const char*> ids);
+    /** Whether randomisation may move the parameter of this id. */
+    bool isRandomisable (const juce::String& parameterId) const;
+
+    /** How far a randomisation moves the sound, as stored in the tree; 0.3 when the tree has no
+        finite amount. Not part of a snapshot, so undo leaves it alone. */
+    float getRandomAmount() const;
+    /** Stores the amount clamped to [0, 1]; not an undoable step. */
+    void setRandomAmount (float amount);
+
+    /** Moves every randomisable parameter by the random amount, as one undoable step. */
+    void randomize();
+    /** Moves the listed randomisable parameters, drawn in the processor's parameter order, as one
+        undoable step; ids naming no parameter are ignored. */
+    void randomizeSection (const juce::StringArray& parameterIds);
+    /** Gives one layer (every layer for -1) a random source through diceSources, as one undoable step. */
+    void diceSource (int layer);
+
+    /** Writes the current sound as a preset file in the presets folder, in the category's
+        sub-folder. False, with the preset name unchanged, when the name leaves no usable file name
+        or the file cannot be written. */
+    bool saveUserPreset (const juce::String& name, const juce::String& category);
+    /** Makes a preset file the current sound as one undoable step; false, changing nothing, when
+        the file cannot be read as a preset. */
+    bool loadUserPreset (const juce::File& file);
 
     juce::String getPresetName() const;
     void setPresetName (const juce::String& name);
@@ -165,4 +189,9 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (BaseProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseProcessor)
 };
+
+/** Moves one parameter at random by amount: a choice jumps to a drawn choice with probability
+    amount, a switch flips with probability amount / 2, and any other parameter moves uniformly
+    within +-amount of its normalised value. A parameter that moves is set inside a gesture. */
+void randomiseParameter (juce::RangedAudioParameter& parameter, float amount, juce::Random& random);
 } // namespace ambient
