@@ -62,6 +62,28 @@ public:
     void releaseRetiredSources (uint32_t now);
     int retiredSourceCount() const;
 
+    /** Scans both library folders again and bumps the source generation. Message thread. */
+    void rescanLibrary();
+    /** The sources a layer (0..2) offers, in menu order: library files, built-ins, frozen recipes
+        on the tonal layers. Empty for another layer. */
+    std::vector<SourceRef> sourceList (int layer) const;
+    /** Selects the source delta places on from the layer's current one in its list, wrapping, as
+        one undoable step. */
+    void stepSource (int layer, int delta);
+    /** A random source for a layer: another built-in when its library is empty, else a library
+        file, avoiding the one that plays when the library allows. */
+    SourceRef randomSource (int layer, juce::Random& randomToUse) const;
+    /** Rescans the library and gives every layer a random source, as one undoable step. */
+    void scan();
+
+    /** The layer sources as "layer0".."layer2" in the text form of SourceRef. */
+    void saveExtraState (juce::ValueTree& extra) override;
+    /** Sets each layer that the tree names and that differs (or failed to load); an invalid tree
+        or a missing property leaves the layers alone. */
+    void loadExtraState (const juce::ValueTree& extra) override;
+    void diceSources (int layer, juce::Random& randomToUse) override;
+    void applyProgramSources (int programIndex) override;
+
     /** Where the sample library lies: TW_HALVANE_LIBRARY when set (an absolute path), else the
         maker's folder's Library/Halvane. Nothing is created. */
     static juce::File libraryFolder();
@@ -75,6 +97,8 @@ public:
 private:
     void timerCallback() override;
     MasterSettings masterSettings() const noexcept;
+    /** The library list of a layer's kind; the caller holds sourceLock. */
+    const std::vector<juce::File>& libraryFiles (int layer) const;
 
     void installSource (LayerSlot& slot, std::shared_ptr<const LoadedSource> source);
     void retireSource (LayerSlot& slot);
