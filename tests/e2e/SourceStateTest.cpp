@@ -1,0 +1,74 @@
+#include "tests/support/TemporaryLibrary.h"
+#include "tools/testhost/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+// A project that plays file sources, saved by the host and reopened in a fresh instance.
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+std::unique_ptr<juce::AudioPluginInstance> load()
+{
+    juce::String error;
+    auto plugin = testhost::loadPlugin (SELVINT_VST3_BUNDLE, sampleRate, blockSize, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    return plugin;
+}
+
+juce::ValueTree extraOf (juce::AudioPluginInstance& plugin)
+{
+    const auto block = testhost::processorStateOf (plugin);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    return xml != nullptr ? juce::ValueTree::fromXml (*xml).getChildWithName ("EXTRA") : juce::ValueTree();
+}
+
+// The host's state of the plug-in with the layer sources of its own block replaced.
+juce::MemoryBlock hostStateWithSources (juce::AudioPluginInstance& plugin, const juce::StringArray& layers)
+{
+    const auto block = testhost::processorStateOf (plugin);
+    auto tree = juce::ValueTree::fromXml (*juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()));
+    auto extra = tree.getChildWithName ("EXTRA");
+    for (int layer = 0; layer < layers.size(); ++layer)
+        extra.setProperty ("layer" + juce::String (layer), layers[layer], nullptr);
+
+    juce::MemoryBlock hostState, ours;
+    plugin.getStateInformation (hostState);
+    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), ours);
+    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = head->getChildByName ("IComponent");
+    component->deleteAllTextElements();
+    component->addTextElement (ours.toBase64Encoding());
+
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*head, result);
+    return result;
+}
+
+TEST (SourceState, FileSourcesComeBackInAFreshInstance)
+{
+    const testsupport::TemporaryLibrary library;
+    const auto tonal = library.add (library.tonal(), { "pad.wav", "keys.wav" });
+    const auto texture = library.add (library.texture(), { "rain.wav" });
+    const juce::StringArray layers { tonal[1].getFullPathName(), tonal[0].getFullPathName(), texture[0].getFullPathName() };
+
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+    const auto project = hostStateWithSources (*first, layers);
+    first->setStateInformation (project.getData(), (int) project.getSize());
+
+    // What the first instance saves after the restore is what the project reopens with.
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    first.reset();
+
+    auto reopened = load();
+    ASSERT_NE (reopened, nullptr);
+    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+    const auto extra = extraOf (*reopened);
+    ASSERT_TRUE (extra.isValid());
+    for (int layer = 0; layer < 3; ++layer)
+        EXPECT_EQ (extra.getProperty ("layer" + juce::String (layer)).toString(), layers[layer]) << layer;
+}
+} // namespace
