@@ -13,9 +13,13 @@ HalvaneProcessor::HalvaneProcessor()
     : ambient::BaseProcessor (makeLayout(), "layered pads, from frozen to drifting", 0xffb285f5,
                               factoryPrograms(), 20.0)
 {
-    const auto library = libraryFolder();
-    tonalLibrary.root = library.getChildFile ("Tonal");
-    textureLibrary.root = library.getChildFile ("Texture");
+    // No library at all (no usable folder named): both lists stay rootless and empty, rather
+    // than rooted at the file system's top.
+    if (const auto library = libraryFolder(); library != juce::File())
+    {
+        tonalLibrary.root = library.getChildFile ("Tonal");
+        textureLibrary.root = library.getChildFile ("Texture");
+    }
     aliveFlag = std::make_shared<std::atomic<bool>> (true);
     excludeFromRandom ({ "volume", "voices" });
     pointers.resolve (*this);

@@ -1,6 +1,7 @@
 #include "engine/HalvaneProcessor.h"
 
 #include "engine/FrozenSources.h"
+#include "engine/SampleLibrary.h"
 #include "engine/SourcePreviews.h"
 #include "engine/Textures.h"
 #include "framework/UserFolders.h"
@@ -37,11 +38,7 @@ void showLoading (SourceStatus& status, const juce::String& name, const char* te
 
 juce::File HalvaneProcessor::libraryFolder()
 {
-    const auto chosen = platform::environmentVariable ("TW_HALVANE_LIBRARY");
-    if (chosen.isNotEmpty())
-        return juce::File::isAbsolutePath (chosen) ? juce::File (chosen) : juce::File();
-
-    return ambient::userFolder().getChildFile ("Library").getChildFile ("Halvane");
+    return libraryFolderFor (platform::environmentVariable ("TW_HALVANE_LIBRARY"), ambient::userFolder());
 }
 
 void HalvaneProcessor::setSource (int layer, SourceRef ref)

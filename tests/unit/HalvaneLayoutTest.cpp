@@ -199,8 +199,12 @@ TEST (HalvaneLayout, ItemsAreInstrumentParameters)
     EXPECT_EQ (parameters.size(), 52u);
 
     for (const auto& cell : instrumentLayout().cells)
+    {
         if (cell.size != 3)
+        {
             EXPECT_EQ (parameters.count (cell.name), 1u) << cell.name;
+        }
+    }
     for (const auto& [id, caption] : HalvaneLayout::knobCaptions())
         EXPECT_EQ (parameters.count (id), 1u) << id;
 }
