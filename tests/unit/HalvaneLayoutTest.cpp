@@ -1,5 +1,6 @@
 #include "editors/HalvaneLayout.h"
 #include "engine/ParameterLayout.h"
+#include "tests/support/ParameterHost.h"
 #include "toolkit/layout/Solver.h"
 
 #include <gtest/gtest.h>
@@ -165,25 +166,7 @@ TEST (HalvaneLayout, SectionsPanesAndCaptions)
 // The ids of the instrument's host parameters, read from an otherwise empty processor.
 std::set<juce::String> parameterIDs()
 {
-    struct Host : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return "host"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    } host;
+    testsupport::ParameterHost host;
 
     juce::AudioProcessorValueTreeState state (host, nullptr, "P", halvane::makeLayout());
     std::set<juce::String> ids;

@@ -1,5 +1,6 @@
 #include "editors/HelpTexts.h"
 #include "engine/ParameterLayout.h"
+#include "tests/support/ParameterHost.h"
 
 #include <gtest/gtest.h>
 
@@ -31,30 +32,9 @@ TEST (HelpTexts, FindsTheIdOrItsLongestEnding)
         EXPECT_EQ (ambient::helpText (c.product, c.id), juce::String (c.sentence)) << c.product << " / " << c.id;
 }
 
-/** A bare processor, only to hold the instrument's parameter tree. */
-struct ParameterHolder : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "holder"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 TEST (HelpTexts, EveryInstrumentParameterButTheOutputVolumeHasASentence)
 {
-    ParameterHolder holder;
+    testsupport::ParameterHost holder;
     juce::AudioProcessorValueTreeState tree (holder, nullptr, "PARAMS", halvane::makeLayout());
 
     juce::StringArray without;

@@ -1,5 +1,6 @@
 #include "framework/ParameterHelpers.h"
 #include "framework/RateDivisions.h"
+#include "tests/support/ParameterHost.h"
 
 #include <gtest/gtest.h>
 
@@ -35,27 +36,6 @@ TEST (TextToValue, ReadsLeadingNumberAndKilohertz)
     EXPECT_FLOAT_EQ (ambient::textToValue ("-20 dB"), -20.0f);
 }
 
-// The smallest processor that can own a parameter tree.
-struct ParameterHost : juce::AudioProcessor
-{
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 TEST (AddFloat, SkewsAboutCentreOnlyInsideRange)
 {
     struct Case { float min, max, centre; bool skewed; };
@@ -65,7 +45,7 @@ TEST (AddFloat, SkewsAboutCentreOnlyInsideRange)
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         ambient::addFloat (layout, "p", "P", c.min, c.max, c.min, "Hz", c.centre);
-        ParameterHost dummy;
+        testsupport::ParameterHost dummy;
         juce::AudioProcessorValueTreeState tree (dummy, nullptr, "T", std::move (layout));
         auto* parameter = tree.getParameter ("p");
         ASSERT_NE (parameter, nullptr);
