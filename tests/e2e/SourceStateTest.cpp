@@ -19,31 +19,17 @@ std::unique_ptr<juce::AudioPluginInstance> load()
 
 juce::ValueTree extraOf (juce::AudioPluginInstance& plugin)
 {
-    const auto block = testhost::processorStateOf (plugin);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    return xml != nullptr ? juce::ValueTree::fromXml (*xml).getChildWithName ("EXTRA") : juce::ValueTree();
+    return testhost::processorTreeOf (plugin).getChildWithName ("EXTRA");
 }
 
 // The host's state of the plug-in with the layer sources of its own block replaced.
 juce::MemoryBlock hostStateWithSources (juce::AudioPluginInstance& plugin, const juce::StringArray& layers)
 {
-    const auto block = testhost::processorStateOf (plugin);
-    auto tree = juce::ValueTree::fromXml (*juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()));
+    auto tree = testhost::processorTreeOf (plugin);
     auto extra = tree.getChildWithName ("EXTRA");
     for (int layer = 0; layer < layers.size(); ++layer)
         extra.setProperty ("layer" + juce::String (layer), layers[layer], nullptr);
-
-    juce::MemoryBlock hostState, ours;
-    plugin.getStateInformation (hostState);
-    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), ours);
-    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    auto* component = head->getChildByName ("IComponent");
-    component->deleteAllTextElements();
-    component->addTextElement (ours.toBase64Encoding());
-
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*head, result);
-    return result;
+    return testhost::hostStateWith (plugin, tree);
 }
 
 TEST (SourceState, FileSourcesComeBackInAFreshInstance)

@@ -17,30 +17,6 @@ std::unique_ptr<juce::AudioPluginInstance> load()
     return plugin;
 }
 
-juce::ValueTree processorTreeOf (juce::AudioPluginInstance& plugin)
-{
-    const auto block = testhost::processorStateOf (plugin);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
-}
-
-// The host's project state of the plug-in with its own block replaced by the given tree.
-juce::MemoryBlock hostStateWith (juce::AudioPluginInstance& plugin, const juce::ValueTree& tree)
-{
-    juce::MemoryBlock hostState, ours;
-    plugin.getStateInformation (hostState);
-    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), ours);
-
-    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    auto* component = head->getChildByName ("IComponent");
-    component->deleteAllTextElements();
-    component->addTextElement (ours.toBase64Encoding());
-
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*head, result);
-    return result;
-}
-
 void restore (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& hostState)
 {
     plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
@@ -49,7 +25,7 @@ void restore (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& hostSt
 // A sound away from the defaults on every parameter, with every root property and VARY set.
 juce::ValueTree distinctTree (juce::AudioPluginInstance& plugin)
 {
-    auto tree = processorTreeOf (plugin);
+    auto tree = testhost::processorTreeOf (plugin);
     halvane::HalvaneProcessor reference;
     juce::Random random (11);
     for (auto* parameter : reference.getParameters())
@@ -71,7 +47,7 @@ TEST (StateRoundTrip, AFreshInstanceGetsBackEveryParameterAndTheWholeState)
     auto first = load();
     ASSERT_NE (first, nullptr);
     const auto wanted = distinctTree (*first);
-    restore (*first, hostStateWith (*first, wanted));
+    restore (*first, testhost::hostStateWith (*first, wanted));
 
     juce::MemoryBlock saved;
     first->getStateInformation (saved);
@@ -79,7 +55,7 @@ TEST (StateRoundTrip, AFreshInstanceGetsBackEveryParameterAndTheWholeState)
     ASSERT_NE (fresh, nullptr);
     restore (*fresh, saved);
 
-    const auto got = processorTreeOf (*fresh);
+    const auto got = testhost::processorTreeOf (*fresh);
     ASSERT_TRUE (got.isValid());
     int parameters = 0;
     for (const auto& entry : wanted)
@@ -112,13 +88,13 @@ TEST (StateRoundTrip, AProgramIndexPastTheListKeepsTheRestoredSound)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
-    auto tree = processorTreeOf (*plugin);
+    auto tree = testhost::processorTreeOf (*plugin);
     tree.getChildWithProperty ("id", "cutoff").setProperty ("value", 450.0, nullptr);
     tree.getChildWithProperty ("id", "voices").setProperty ("value", 5.0, nullptr);
     tree.setProperty ("preset", 40, nullptr);
-    restore (*plugin, hostStateWith (*plugin, tree));
+    restore (*plugin, testhost::hostStateWith (*plugin, tree));
 
-    const auto got = processorTreeOf (*plugin);
+    const auto got = testhost::processorTreeOf (*plugin);
     EXPECT_NEAR ((double) got.getChildWithProperty ("id", "cutoff").getProperty ("value"), 450.0, 0.05);
     EXPECT_EQ ((int) got.getChildWithProperty ("id", "voices").getProperty ("value"), 5);
     EXPECT_EQ ((int) got.getProperty ("preset"), 0);
@@ -135,7 +111,7 @@ TEST (StateRoundTrip, TheHostsProgramParameterLoadsAFactoryProgram)
     ASSERT_NE (program, nullptr);
 
     program->setValueNotifyingHost (19.0f / 21.0f); // "Tempo Tide"
-    const auto got = processorTreeOf (*plugin);
+    const auto got = testhost::processorTreeOf (*plugin);
     EXPECT_EQ (got.getProperty ("presetName").toString(), "Tempo Tide");
     EXPECT_EQ ((int) got.getProperty ("preset"), 19);
     EXPECT_NEAR ((double) got.getChildWithProperty ("id", "hp").getProperty ("value"), 120.0, 0.01);

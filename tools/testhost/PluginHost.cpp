@@ -173,6 +173,32 @@ juce::MemoryBlock processorStateOf (juce::AudioPluginInstance& plugin)
     return component;
 }
 
+juce::ValueTree processorTreeOf (juce::AudioPluginInstance& plugin)
+{
+    const auto block = processorStateOf (plugin);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+}
+
+juce::MemoryBlock hostStateWith (juce::AudioPluginInstance& plugin, const juce::ValueTree& tree)
+{
+    juce::MemoryBlock hostState, ours, result;
+    plugin.getStateInformation (hostState);
+    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    const auto xml = tree.createXml();
+    if (head == nullptr || xml == nullptr)
+        return result;
+
+    juce::AudioProcessor::copyXmlToBinary (*xml, ours);
+    if (auto* component = head->getChildByName ("IComponent"))
+    {
+        component->deleteAllTextElements();
+        component->addTextElement (ours.toBase64Encoding());
+    }
+    juce::AudioProcessor::copyXmlToBinary (*head, result);
+    return result;
+}
+
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
     file.deleteFile();

@@ -52,5 +52,12 @@ juce::String describe (const juce::PluginDescription& description, juce::AudioPl
 /** The plug-in's own state block, unwrapped from the host's VST 3 state (component part). */
 juce::MemoryBlock processorStateOf (juce::AudioPluginInstance& plugin);
 
+/** The plug-in's own state block as a tree (invalid when it does not parse). */
+juce::ValueTree processorTreeOf (juce::AudioPluginInstance& plugin);
+
+/** The host's VST 3 state of the plug-in with the plug-in's own block replaced by the tree,
+    ready for setStateInformation as a project reload would hand it over. */
+juce::MemoryBlock hostStateWith (juce::AudioPluginInstance& plugin, const juce::ValueTree& tree);
+
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
 } // namespace testhost
