@@ -164,6 +164,9 @@ protected:
 
 private:
     juce::CriticalSection presetNameLock;
+    // A restore swaps the live tree on a host thread while the message thread reads and writes
+    // the random amount on it; both go through this lock.
+    juce::CriticalSection liveTreeLock;
     juce::String presetName { "Init" };
 
 protected:

@@ -35,7 +35,8 @@ bool BaseProcessor::isRandomisable (const juce::String& parameterId) const
 // move is clamped; only a non-finite one would spread into the parameters, so it reads as the default.
 float BaseProcessor::getRandomAmount() const
 {
-    const auto& stored = parameters.state.getProperty (treeIds::randomAmount);
+    const juce::ScopedLock lock (liveTreeLock);
+    const auto stored = parameters.state.getProperty (treeIds::randomAmount);
     const auto amount = stored.isVoid() ? std::nullopt : finiteNumber (stored);
     return (float) amount.value_or (defaultRandomAmount);
 }
@@ -43,6 +44,7 @@ float BaseProcessor::getRandomAmount() const
 void BaseProcessor::setRandomAmount (float amount)
 {
     const auto clamped = std::isfinite (amount) ? juce::jlimit (0.0, 1.0, (double) amount) : defaultRandomAmount;
+    const juce::ScopedLock lock (liveTreeLock);
     parameters.state.setProperty (treeIds::randomAmount, clamped, nullptr);
 }
 

@@ -108,7 +108,10 @@ void BaseProcessor::applySnapshot (const juce::ValueTree& snapshot)
 //==============================================================================
 void BaseProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    auto state = parameters.copyState();
+    auto state = [this] {
+        const juce::ScopedLock lock (liveTreeLock);
+        return parameters.copyState();
+    }();
     state.setProperty (treeIds::preset, currentProgram.load(), nullptr);
     state.setProperty (treeIds::presetName, getPresetName(), nullptr);
     writeExtraAndVary (*this, state);
@@ -136,7 +139,10 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     restored.setProperty (treeIds::randomAmount, amount.value_or (defaultRandomAmount), nullptr);
     restored.setProperty (treeIds::preset, program, nullptr);
 
-    parameters.replaceState (restored);
+    {
+        const juce::ScopedLock lock (liveTreeLock);
+        parameters.replaceState (restored);
+    }
     for (auto* parameter : missing)
         if (parameter->getValue() != parameter->getDefaultValue())
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
