@@ -1,0 +1,72 @@
+#include "tools/testhost/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// A frozen source is rendered in the background after the plug-in loads; once it is installed
+// the layer plays it instead of the source it had before.
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+std::unique_ptr<juce::AudioPluginInstance> loadWithTonal1 (const juce::String& source)
+{
+    juce::String error;
+    auto plugin = testhost::loadPlugin (SELVINT_VST3_BUNDLE, sampleRate, blockSize, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    if (plugin == nullptr)
+        return nullptr;
+
+    auto tree = testhost::processorTreeOf (*plugin);
+    auto extra = tree.getChildWithName ("EXTRA");
+    extra.setProperty ("layer0", source, nullptr);
+    extra.setProperty ("layer1", "none", nullptr);
+    extra.setProperty ("layer2", "none", nullptr);
+    const auto project = testhost::hostStateWith (*plugin, tree);
+    plugin->setStateInformation (project.getData(), (int) project.getSize());
+    return plugin;
+}
+
+juce::AudioBuffer<float> playNote (juce::AudioPluginInstance& plugin)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    return testhost::render (plugin, midi, { sampleRate, blockSize, 0.25 });
+}
+
+bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (channel, i) != b.getSample (channel, i))
+                return false;
+    return true;
+}
+
+TEST (FrozenSource, PlaysOnceTheBankIsReady)
+{
+    // What the layer sounds before the frozen source arrives: the built-in it already had.
+    auto reference = loadWithTonal1 ("builtin:1");
+    auto frozen = loadWithTonal1 ("frozen:0");
+    ASSERT_NE (reference, nullptr);
+    ASSERT_NE (frozen, nullptr);
+    const auto before = playNote (*reference);
+
+    bool installed = false;
+    juce::AudioBuffer<float> now;
+    for (int attempt = 0; attempt < 120 && ! installed; ++attempt)
+    {
+        juce::Thread::sleep (250);
+        now = playNote (*frozen);
+        installed = ! sameAudio (before, now);
+    }
+    ASSERT_TRUE (installed) << "the frozen source never replaced the built-in";
+
+    EXPECT_GT (now.getMagnitude (0, now.getNumSamples()), 0.001f);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < now.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (now.getSample (channel, i)));
+}
+} // namespace
