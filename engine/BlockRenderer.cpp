@@ -1,5 +1,6 @@
 #include "engine/BlockRenderer.h"
 
+#include "engine/Decibels.h"
 #include "engine/SineTable.h"
 #include "framework/RateDivisions.h"
 
@@ -14,11 +15,6 @@ namespace
     constexpr float crossfadeSeconds = 0.012f;
     constexpr int maxPolyphony = 16;
     constexpr int noSourceYet = -2;
-
-    float decibelsToGain (float decibels) noexcept
-    {
-        return decibels <= -59.95f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
-    }
 
     bool sameSettings (const Envelope::Parameters& a, const Envelope::Parameters& b) noexcept
     {

@@ -1,5 +1,6 @@
 #include "engine/MasterStage.h"
 
+#include "engine/Decibels.h"
 #include "engine/FastMath.h"
 
 #include <cmath>
@@ -20,10 +21,6 @@ constexpr float lowPassOffAbove = 19900.0f;
 constexpr float butterworthStage1 = 1.8477458f;
 constexpr float butterworthStage2 = 0.76534516f;
 
-float volumeToGain (float decibels) noexcept
-{
-    return decibels <= -59.95f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
-}
 
 // The tilt turns the band below 650 Hz down by as many decibels as it turns the band above up.
 float toneLowTarget (float tonePercent) noexcept
@@ -68,7 +65,7 @@ void MasterStage::prepare (double newSampleRate, const MasterSettings& current)
     reverb.prepare (newSampleRate);
     appliedSize = appliedDamping = appliedDecay = 0.0f;
 
-    startSmoother (volumeGain, newSampleRate, 0.05, volumeToGain (current.volume));
+    startSmoother (volumeGain, newSampleRate, 0.05, decibelsToGain (current.volume));
     startSmoother (toneLowGain, newSampleRate, 0.05, toneLowTarget (current.tone));
     startSmoother (toneHighGain, newSampleRate, 0.05, toneHighTarget (current.tone));
     startSmoother (reverbMix, newSampleRate, 0.08, current.reverbMix / 100.0f);
@@ -295,7 +292,7 @@ void MasterStage::applyReverbSettings (const MasterSettings& settings) noexcept
 void MasterStage::setTargets (const MasterSettings& settings) noexcept
 {
     reverbMix.setTargetValue (settings.reverbMix / 100.0f);
-    volumeGain.setTargetValue (volumeToGain (settings.volume));
+    volumeGain.setTargetValue (decibelsToGain (settings.volume));
     shimmerAmount.setTargetValue (settings.shimmer / 100.0f);
 }
 
