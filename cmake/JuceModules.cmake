@@ -42,3 +42,9 @@ set_target_properties(selvint_juce PROPERTIES
     VISIBILITY_INLINES_HIDDEN TRUE
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden)
+
+# JUCE's own codec code shifts negative values and the like; UndefinedBehaviorSanitizer checks
+# our code, while AddressSanitizer still covers JUCE's.
+if(SELVINT_SANITIZE MATCHES "undefined")
+    target_compile_options(selvint_juce PRIVATE -fno-sanitize=undefined)
+endif()

@@ -251,7 +251,7 @@ TEST (SampleDecode, CorruptHeadersCannotAskForMoreThanTheFileHolds)
         { "header only", wavBytes ({}, 2, 44100, true), "File is empty" },
         { "absurd sample size", aiffWithSampleSize (0x9918), "Unsupported or unreadable file" },
         { "no sample size", aiffWithSampleSize (0), "Unsupported or unreadable file" },
-        { "garbage", juce::MemoryBlock ("\x01\x02\x03 no header here", 20), "Unsupported or unreadable file" },
+        { "garbage", juce::MemoryBlock ("\x01\x02\x03 no header here", 18), "Unsupported or unreadable file" },
         { "nothing", juce::MemoryBlock(), "Unsupported or unreadable file" },
     };
     for (const auto& c : cases)

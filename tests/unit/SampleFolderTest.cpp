@@ -11,10 +11,13 @@ namespace
 /** A library folder on disk, removed with everything in it. */
 struct Library
 {
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    // The root sits inside a folder of its own, so that links reaching above it stay among
+    // this test's files and never see other tests' temporary folders.
+    juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("sample-folder-test", "");
+    juce::File root = home.getChildFile ("library");
     Library() { root.createDirectory(); }
-    ~Library() { root.deleteRecursively (false); }
+    ~Library() { home.deleteRecursively (false); }
 
     juce::File add (const char* relativePath) const
     {
