@@ -1,4 +1,5 @@
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
 
@@ -24,9 +25,7 @@ namespace
 {
 juce::File freshTemporaryFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("selvint-home", "");
-    folder.createDirectory();
-    return folder;
+    return uniqueTemporaryFolder ("selvint-home");
 }
 } // namespace
 

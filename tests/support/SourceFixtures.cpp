@@ -1,4 +1,5 @@
 #include "tests/support/SourceFixtures.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include "framework/LoaderPool.h"
 
@@ -10,7 +11,7 @@
 namespace testsupport
 {
 ScratchFolder::ScratchFolder()
-    : dir (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("source-test", ""))
+    : dir (uniqueTemporaryFolder ("source-test"))
 {
     dir.createDirectory();
 }

@@ -1,5 +1,6 @@
 #include "engine/AudioFileDecoder.h"
 #include "engine/SourceAnalysis.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -19,8 +20,7 @@ constexpr float pi = juce::MathConstants<float>::pi;
 /** A scratch folder, removed with everything in it. */
 struct ScratchFolder
 {
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("sample-decode-test", "");
+    juce::File dir = testsupport::uniqueTemporaryFolder ("sample-decode-test");
     ScratchFolder() { dir.createDirectory(); }
     ~ScratchFolder() { dir.deleteRecursively(); }
     juce::File operator/ (const char* name) const { return dir.getChildFile (name); }

@@ -1,5 +1,6 @@
 #include "framework/SampleFiles.h"
 #include "framework/SampleFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@ struct Library
 {
     // The root sits inside a folder of its own, so that links reaching above it stay among
     // this test's files and never see other tests' temporary folders.
-    juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("sample-folder-test", "");
+    juce::File home = testsupport::uniqueTemporaryFolder ("sample-folder-test");
     juce::File root = home.getChildFile ("library");
     Library() { root.createDirectory(); }
     ~Library() { home.deleteRecursively (false); }
