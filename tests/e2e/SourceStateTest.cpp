@@ -1,4 +1,5 @@
 #include "tests/support/TemporaryLibrary.h"
+#include "tests/e2e/HostedBundle.h"
 #include "tools/testhost/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -6,16 +7,9 @@
 // A project that plays file sources, saved by the host and reopened in a fresh instance.
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
-
-std::unique_ptr<juce::AudioPluginInstance> load()
-{
-    juce::String error;
-    auto plugin = testhost::loadPlugin (SELVINT_VST3_BUNDLE, sampleRate, blockSize, error);
-    EXPECT_NE (plugin, nullptr) << error;
-    return plugin;
-}
+using e2e::load;
+using e2e::sampleRate;
+using e2e::blockSize;
 
 juce::ValueTree extraOf (juce::AudioPluginInstance& plugin)
 {

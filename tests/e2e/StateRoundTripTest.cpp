@@ -1,4 +1,5 @@
 #include "engine/HalvaneProcessor.h"
+#include "tests/e2e/HostedBundle.h"
 #include "tools/testhost/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -6,16 +7,9 @@
 // The state block saved and restored through the host, as a DAW does with a project.
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
-
-std::unique_ptr<juce::AudioPluginInstance> load()
-{
-    juce::String error;
-    auto plugin = testhost::loadPlugin (SELVINT_VST3_BUNDLE, sampleRate, blockSize, error);
-    EXPECT_NE (plugin, nullptr) << error;
-    return plugin;
-}
+using e2e::load;
+using e2e::sampleRate;
+using e2e::blockSize;
 
 void restore (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& hostState)
 {

@@ -2,6 +2,7 @@
 #include "engine/HalvaneProcessor.h"
 #include "framework/ParameterChanges.h"
 #include "framework/SoundSnapshot.h"
+#include "tests/support/PlainValues.h"
 #include "tests/support/ProcessorEvents.h"
 #include "tests/support/StateTestProcessor.h"
 
@@ -14,17 +15,8 @@ namespace
 {
 using testsupport::StateTestProcessor;
 
-float plain (ambient::BaseProcessor& processor, const char* id)
-{
-    auto* parameter = processor.getParameter (id);
-    return parameter->convertFrom0to1 (parameter->getValue());
-}
-
-void setPlain (ambient::BaseProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using testsupport::plain;
+using testsupport::setPlain;
 
 std::vector<ambient::BaseProcessor::Program> fixturePrograms()
 {

@@ -1,4 +1,5 @@
 #include "framework/SoundSnapshot.h"
+#include "tests/support/PlainValues.h"
 #include "tests/support/ProcessorEvents.h"
 #include "tests/support/StateTestProcessor.h"
 
@@ -18,17 +19,8 @@ std::vector<ambient::BaseProcessor::Program> twoPrograms()
     return { { "First", { { "freq", 300.0f } } }, { "Second", { { "count", 7.0f } } } };
 }
 
-float plain (ambient::BaseProcessor& processor, const char* id)
-{
-    auto* parameter = processor.getParameter (id);
-    return parameter->convertFrom0to1 (parameter->getValue());
-}
-
-void setPlain (ambient::BaseProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using testsupport::plain;
+using testsupport::setPlain;
 
 juce::MemoryBlock stateOf (ambient::BaseProcessor& processor)
 {
