@@ -1,3 +1,9 @@
+// Floating-point traps are never enabled here. Without this GCC keeps every loop whose body
+// clamps before it multiplies or divides (fastSin, fastTanh) scalar.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC optimize ("no-trapping-math")
+#endif
+
 #include "engine/MasterStage.h"
 
 #include "engine/Decibels.h"
@@ -56,6 +62,16 @@ void startSmoother (juce::SmoothedValue<float>& smoother, double sampleRate, dou
     smoother.reset (sampleRate, rampSeconds);
     smoother.setCurrentAndTargetValue (value);
 }
+
+/** The smoother's next n values, one step per sample. */
+void nextValues (juce::SmoothedValue<float>& smoother, float* out, int n) noexcept
+{
+    if (! smoother.isSmoothing())
+        std::fill_n (out, n, smoother.getTargetValue());
+    else
+        for (int k = 0; k < n; ++k)
+            out[k] = smoother.getNextValue();
+}
 } // namespace
 
 void MasterStage::prepare (double newSampleRate, const MasterSettings& current)
@@ -78,8 +94,7 @@ void MasterStage::prepare (double newSampleRate, const MasterSettings& current)
     for (auto& remover : offsetRemovers)
         remover.coefficient = OnePole::coefficientFor (8.0f, sampleRate);
 
-    for (auto& line : shimmerLines)
-        line.prepare (newSampleRate);
+    shimmerLine.prepare (newSampleRate);
 
     for (auto& lowPassFilter : shimmerLowPass)
         lowPassFilter.coefficient = OnePole::coefficientFor (7000.0f, sampleRate);
@@ -100,8 +115,7 @@ void MasterStage::reset() noexcept
                         &shimmerLowPass[0], &shimmerLowPass[1] })
         pole->state = 0.0f;
 
-    for (auto& line : shimmerLines)
-        line.clear();
+    shimmerLine.clear();
 
     previousReverb = {};
     crushHeld = {};
@@ -204,18 +218,37 @@ void MasterStage::tilt (float* const* channels, int numSamples, float tonePercen
     toneLowGain.setTargetValue (toneLowTarget (tonePercent));
     toneHighGain.setTargetValue (toneHighTarget (tonePercent));
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto lowGain = toneLowGain.getNextValue();
-        const auto highGain = toneHighGain.getNextValue();
+    // Level and still, the tilt passes the signal as it is and its split is left behind. When
+    // the tone moves again both gains start out equal, so the stale split has no weight in the
+    // output by the time it has caught up (a quarter of a millisecond).
+    if (! toneLowGain.isSmoothing() && ! toneHighGain.isSmoothing()
+        && toneLowGain.getTargetValue() == 1.0f && toneHighGain.getTargetValue() == 1.0f)
+        return;
 
-        for (size_t channel = 0; channel < 2; ++channel)
+    std::array<float, reverbMaxSpan> lowGains, highGains;
+    const auto coefficient = toneSplit[0].coefficient;
+    auto lowLeft = toneSplit[0].state, lowRight = toneSplit[1].state;
+
+    for (int done = 0; done < numSamples; done += reverbMaxSpan)
+    {
+        const auto n = std::min (reverbMaxSpan, numSamples - done);
+        nextValues (toneLowGain, lowGains.data(), n);
+        nextValues (toneHighGain, highGains.data(), n);
+        auto* left = channels[0] + done;
+        auto* right = channels[1] + done;
+
+        // Both channels in one loop, so that their filters' chains run side by side.
+        for (size_t k = 0; k < (size_t) n; ++k)
         {
-            auto& y = channels[channel][i];
-            const auto low = toneSplit[channel].process (y);
-            y = (y - low) * highGain + low * lowGain;
+            lowLeft += (left[k] - lowLeft) * coefficient;
+            lowRight += (right[k] - lowRight) * coefficient;
+            left[k] = (left[k] - lowLeft) * highGains[k] + lowLeft * lowGains[k];
+            right[k] = (right[k] - lowRight) * highGains[k] + lowRight * lowGains[k];
         }
     }
+
+    toneSplit[0].state = lowLeft;
+    toneSplit[1].state = lowRight;
 }
 
 void MasterStage::GlidingFilter::update (bool wanted, float target, float glide, float rate) noexcept
@@ -298,38 +331,86 @@ void MasterStage::setTargets (const MasterSettings& settings) noexcept
 
 void MasterStage::reverberate (float* const* channels, int numSamples) noexcept
 {
-    auto* left = channels[0];
-    auto* right = channels[1];
-
-    for (int i = 0; i < numSamples; ++i)
+    for (int done = 0; done < numSamples;)
     {
-        const auto shimmer = shimmerAmount.getNextValue() * 0.5f;
-        float shimmerLeft = 0.0f, shimmerRight = 0.0f;
+        const auto n = std::min (numSamples - done, reverb.spanLength());
+        reverberateSpan (channels[0] + done, channels[1] + done, n);
+        done += n;
+    }
+}
 
-        if (shimmer > shimmerFloor)
-        {
-            if (! shimmerActive)
-            {
-                shimmerActive = true;
-                shimmerLines[0].clear();
-                shimmerLines[1].clear();
-            }
+void MasterStage::shimmer (const Span& wetLeft, const Span& wetRight, Span& shimmerLeft, Span& shimmerRight, int n) noexcept
+{
+    Span amounts;
+    nextValues (shimmerAmount, amounts.data(), n);
 
-            shimmerLeft = fastTanh (shimmerLowPass[0].process (shimmerLines[0].process (previousReverb[0])) * shimmer);
-            shimmerRight = fastTanh (shimmerLowPass[1].process (shimmerLines[1].process (previousReverb[1])) * shimmer);
-        }
-        else
+    // The lines hear the reverb one sample late: its output of the sample before.
+    Span inputs[2];
+    inputs[0][0] = previousReverb[0];
+    inputs[1][0] = previousReverb[1];
+    std::copy_n (wetLeft.begin(), n - 1, inputs[0].begin() + 1);
+    std::copy_n (wetRight.begin(), n - 1, inputs[1].begin() + 1);
+
+    Span* const outputs[] { &shimmerLeft, &shimmerRight };
+
+    for (int start = 0, end = 0; start < n; start = end)
+    {
+        // A run of samples where the shimmer is all on or all off.
+        const auto on = amounts[(size_t) start] * 0.5f > shimmerFloor;
+        end = start + 1;
+        while (end < n && (amounts[(size_t) end] * 0.5f > shimmerFloor) == on)
+            ++end;
+
+        if (! on)
         {
             shimmerActive = false;
+            for (auto* out : outputs)
+                std::fill (out->begin() + start, out->begin() + end, 0.0f);
+            continue;
         }
 
-        // The shimmer feeds across the channels.
-        reverb.process (left[i] + shimmerRight, right[i] + shimmerLeft, previousReverb[0], previousReverb[1]);
+        if (! shimmerActive)
+        {
+            shimmerActive = true;
+            shimmerLine.clear();
+        }
 
-        const auto mix = reverbMix.getNextValue();
-        const auto gain = volumeGain.getNextValue();
-        left[i] = ((1.0f - 0.5f * mix) * left[i] + mix * previousReverb[0]) * gain;
-        right[i] = ((1.0f - 0.5f * mix) * right[i] + mix * previousReverb[1]) * gain;
+        const float* const runInputs[] { inputs[0].data() + start, inputs[1].data() + start };
+        float* const runOutputs[] { shimmerLeft.data() + start, shimmerRight.data() + start };
+        shimmerLine.process (runInputs, runOutputs, end - start);
+
+        OnePole::lowPass (shimmerLowPass[0], shimmerLowPass[1], runOutputs[0], runOutputs[1], end - start);
+
+        for (auto* out : outputs)
+            for (auto k = (size_t) start; k < (size_t) end; ++k)
+                (*out)[k] = fastTanh ((*out)[k] * (amounts[k] * 0.5f));
+    }
+}
+
+void MasterStage::reverberateSpan (float* left, float* right, int n) noexcept
+{
+    Span wetLeft, wetRight, shimmerLeft, shimmerRight, inLeft, inRight;
+    reverb.renderSpan (wetLeft.data(), wetRight.data(), n);
+    shimmer (wetLeft, wetRight, shimmerLeft, shimmerRight, n);
+
+    // The shimmer feeds across the channels.
+    for (size_t k = 0; k < (size_t) n; ++k)
+    {
+        inLeft[k] = left[k] + shimmerRight[k];
+        inRight[k] = right[k] + shimmerLeft[k];
+    }
+
+    reverb.feedSpan (inLeft.data(), inRight.data(), n);
+    previousReverb = { wetLeft[(size_t) n - 1], wetRight[(size_t) n - 1] };
+
+    Span mixes, gains;
+    nextValues (reverbMix, mixes.data(), n);
+    nextValues (volumeGain, gains.data(), n);
+
+    for (size_t k = 0; k < (size_t) n; ++k)
+    {
+        left[k] = ((1.0f - 0.5f * mixes[k]) * left[k] + mixes[k] * wetLeft[k]) * gains[k];
+        right[k] = ((1.0f - 0.5f * mixes[k]) * right[k] + mixes[k] * wetRight[k]) * gains[k];
     }
 }
 

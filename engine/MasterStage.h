@@ -70,7 +70,11 @@ private:
     void filter (float* const* channels, int numSamples, const MasterSettings& settings) noexcept;
     void applyReverbSettings (const MasterSettings& settings) noexcept;
     void setTargets (const MasterSettings& settings) noexcept;
+    using Span = std::array<float, reverbMaxSpan>;
+
     void reverberate (float* const* channels, int numSamples) noexcept;
+    void reverberateSpan (float* left, float* right, int n) noexcept;
+    void shimmer (const Span& wetLeft, const Span& wetRight, Span& shimmerLeft, Span& shimmerRight, int n) noexcept;
 
     float sampleRate = 44100.0f;
 
@@ -87,7 +91,7 @@ private:
     Smoother toneLowGain, toneHighGain;
     std::array<OnePole, 2> toneSplit { OnePole { 0.0f, 0.1f }, OnePole { 0.0f, 0.1f } };
 
-    std::array<ShimmerLine, 2> shimmerLines;
+    ShimmerLine shimmerLine;
     std::array<OnePole, 2> shimmerLowPass;
     std::array<float, 2> previousReverb {};
     bool shimmerActive = false;

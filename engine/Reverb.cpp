@@ -1,8 +1,15 @@
+// Floating-point traps are never enabled here. Without this GCC keeps every loop whose body
+// clamps before it multiplies or divides (fastSin, fastTanh) scalar.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC optimize ("no-trapping-math")
+#endif
+
 #include "engine/Reverb.h"
 
 #include "engine/FastMath.h"
 
-#include <algorithm>
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace halvane
@@ -44,6 +51,46 @@ void DelayLine::clear() noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0f);
 }
 
+void DelayLine::copyOut (int samplesBack, float* out, int n) const noexcept
+{
+    const auto start = (writeIndex - 1 - samplesBack) & mask;
+    const auto firstRun = std::min (n, size() - start);
+    std::copy_n (buffer.data() + start, firstRun, out);
+    std::copy_n (buffer.data(), n - firstRun, out + firstRun);
+}
+
+void DelayLine::readInterpolatedAfterEach (float samplesBack, float* out, int n) const noexcept
+{
+    const auto whole = (int) samplesBack;
+    const auto fraction = samplesBack - (float) whole;
+    float older[reverbMaxSpan];
+
+    for (int done = 0; done < n; done += reverbMaxSpan)
+    {
+        const auto run = std::min (n - done, reverbMaxSpan);
+        const auto ahead = n - done - 1; // writes since the first sample of this run
+        copyOut (whole + ahead, out + done, run);
+        copyOut (whole + ahead + 1, older, run);
+
+        for (int k = 0; k < run; ++k)
+            out[done + k] += (older[k] - out[done + k]) * fraction;
+    }
+}
+
+void ReverbAllpass::process (float* samples, int n) noexcept
+{
+    float delayed[reverbMaxSpan], fed[reverbMaxSpan];
+    line.copyOut (delay - 1, delayed, n);
+
+    for (int k = 0; k < n; ++k)
+        fed[k] = samples[k] - coefficient * delayed[k];
+
+    line.writeEach (n, [&] (int k) { return fed[k]; });
+
+    for (int k = 0; k < n; ++k)
+        samples[k] = coefficient * fed[k] + delayed[k];
+}
+
 void Reverb::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;
@@ -56,6 +103,8 @@ void Reverb::prepare (double newSampleRate)
     for (auto& line : preDelayLines)
         line.prepare (4 + (int) (0.8 * newSampleRate));
 
+    shortestDiffuser = reverbMaxSpan;
+
     for (size_t channel = 0; channel < diffusers.size(); ++channel)
     {
         const auto stretch = channel == 0 ? 1.0 : rightDiffuserStretch;
@@ -65,11 +114,14 @@ void Reverb::prepare (double newSampleRate)
             auto& allpass = diffusers[channel][i];
             allpass.delay = std::max ((int) (diffuserTimesMs[i] * stretch * newSampleRate / 1000.0), 1);
             allpass.line.prepare (allpass.delay + 6);
+            shortestDiffuser = std::min (shortestDiffuser, allpass.delay);
         }
     }
 
     for (size_t i = 0; i < numLines; ++i)
         modulationPhases[i] = 0.785f * (float) i;
+
+    segmentPosition = modulationSegment;
 
     reset();
     setParameters (1.0f, 3.0f, 8000.0f, 0.3f, 0.7f, 20.0f, 0.0f);
@@ -107,6 +159,10 @@ void Reverb::setParameters (float newSize, float decaySeconds, float dampingHz, 
         lineGains[i] = std::pow (10.0f, -3.0f * lineDelays[i] / decaySamples);
     }
 
+    // A line read reaches back at least its delay less a rounding of the swing, and line 0 is
+    // the shortest: a span no longer than that delay reads nothing written in it.
+    spanLimit = std::max (1, std::min (shortestDiffuser, (int) lineDelays[0]));
+
     dampingCoefficient = OnePole::coefficientFor (std::max (dampingHz, 1.0f), sampleRate);
 
     // A negative amount would run the phases backwards past the wrap; it means none.
@@ -126,56 +182,135 @@ void Reverb::setParameters (float newSize, float decaySeconds, float dampingHz, 
     preDelay = std::min (std::max (preDelayMs, 0.0f), maxPreDelayMs) * sampleRate / 1000.0f;
 }
 
-float Reverb::diffuse (std::array<ReverbAllpass, numDiffusers>& group, float input) noexcept
-{
-    for (auto& allpass : group)
-        input = allpass.process (input);
-
-    return input;
-}
-
 void Reverb::process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
 {
-    preDelayLines[0].write (inLeft);
-    preDelayLines[1].write (inRight);
-    const auto injectLeft = 0.4f * diffuse (diffusers[0], preDelayLines[0].readInterpolated (preDelay));
-    const auto injectRight = 0.4f * diffuse (diffusers[1], preDelayLines[1].readInterpolated (preDelay));
+    renderSpan (&outLeft, &outRight, 1);
+    feedSpan (&inLeft, &inRight, 1);
+}
 
-    // Each step of work runs across all eight lines at once, so that the compiler can vectorise
-    // everything but the reads themselves.
-    std::array<float, numLines> swings, outs;
+void Reverb::startModulationSegment() noexcept
+{
+    for (size_t i = 0; i < numLines; ++i)
+        segmentSwings[i] = fastSin (modulationPhases[i]);
+
+    // The phases still advance sample by sample, so that they run the same course whatever
+    // the step.
+    for (int k = 0; k < modulationSegment; ++k)
+        #pragma GCC unroll 1
+        for (size_t i = 0; i < numLines; ++i)
+        {
+            const auto advanced = modulationPhases[i] + modulationRates[i] * modulationStep;
+            modulationPhases[i] = advanced >= twoPi ? advanced - twoPi : advanced;
+        }
 
     for (size_t i = 0; i < numLines; ++i)
-        swings[i] = fastSin (modulationPhases[i]);
+        swingSteps[i] = (fastSin (modulationPhases[i]) - segmentSwings[i]) / (float) modulationSegment;
 
+    segmentPosition = 0;
+}
+
+void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
+{
+    if (segmentPosition == modulationSegment)
+        startModulationSegment();
+
+    // The lines are prepared alike and written in step, so one mask and one write index serve
+    // them all. Everything the loop reads is copied into locals first: its stores could
+    // otherwise alias the members, and the compiler would reload them on every sample.
+    jassert (std::all_of (lines.begin(), lines.end(), [this] (const DelayLine& line)
+                          { return line.nextWriteIndex() == lines[0].nextWriteIndex() && line.indexMask() == lines[0].indexMask(); }));
+    const auto mask = lines[0].indexMask();
+    const auto newest = lines[0].nextWriteIndex() - 1;
+    std::array<const float*, numLines> buffers;
     for (size_t i = 0; i < numLines; ++i)
+        buffers[i] = lines[i].data();
+
+    const auto swings = segmentSwings, steps = swingSteps, delays = lineDelays, gains = lineGains;
+    const auto depth = modulationDepth, coefficient = dampingCoefficient;
+    auto damping = dampingStates;
+
+    for (int k = 0; k < n; ++k)
     {
-        const auto advanced = modulationPhases[i] + modulationRates[i] * modulationStep;
-        modulationPhases[i] = advanced >= twoPi ? advanced - twoPi : advanced;
+        // Each step of work runs across all eight lines at once, so that the compiler can
+        // vectorise everything but the reads themselves.
+        const auto stepsIn = (float) (segmentPosition + k);
+        std::array<int, numLines> newer, older;
+        std::array<float, numLines> fractions, outs;
+
+        #pragma GCC unroll 1 // kept a loop for the vectoriser, which works on loops
+        for (size_t i = 0; i < numLines; ++i)
+        {
+            const auto distance = (1.0f + (swings[i] + steps[i] * stepsIn)) * depth + delays[i];
+            const auto whole = (int) distance;
+            fractions[i] = distance - (float) whole;
+
+            // The k samples of this span before this one are not written yet.
+            newer[i] = (newest + k - whole) & mask;
+            older[i] = (newest + k - whole - 1) & mask;
+        }
+
+        for (size_t i = 0; i < numLines; ++i)
+        {
+            const auto sample = buffers[i][newer[i]];
+            outs[i] = sample + (buffers[i][older[i]] - sample) * fractions[i];
+        }
+
+        #pragma GCC unroll 1
+        for (size_t i = 0; i < numLines; ++i)
+        {
+            damping[i] += (outs[i] - damping[i]) * coefficient;
+            outs[i] = damping[i] * gains[i];
+        }
+
+        spanOutputs[(size_t) k] = outs;
+
+        outLeft[k] = 0.6f * (outs[0] + outs[2] - outs[4] + outs[6]);
+        outRight[k] = 0.6f * (outs[1] - outs[3] + outs[5] + outs[7]);
     }
 
-    for (size_t i = 0; i < numLines; ++i)
-        outs[i] = lines[i].readInterpolated ((1.0f + swings[i]) * modulationDepth + lineDelays[i]);
+    dampingStates = damping;
+    OnePole::highPass (lowCut[0], lowCut[1], outLeft, outRight, n);
+    segmentPosition += n;
+}
 
-    for (size_t i = 0; i < numLines; ++i)
+void Reverb::diffuse (std::array<ReverbAllpass, numDiffusers>& group, float* samples, int n) noexcept
+{
+    for (auto& allpass : group)
+        allpass.process (samples, n);
+}
+
+void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcept
+{
+    std::array<std::array<float, reverbMaxSpan>, 2> injections;
+    const float* inputs[] { inLeft, inRight };
+
+    for (size_t channel = 0; channel < 2; ++channel)
     {
-        dampingStates[i] += (outs[i] - dampingStates[i]) * dampingCoefficient;
-        outs[i] = dampingStates[i] * lineGains[i];
-    }
+        auto* injection = injections[channel].data();
+        preDelayLines[channel].writeEach (n, [&] (int k) { return inputs[channel][k]; });
+        preDelayLines[channel].readInterpolatedAfterEach (preDelay, injection, n);
+        diffuse (diffusers[channel], injection, n);
 
-    auto sum = 0.0f;
-    for (const auto out : outs)
-        sum += out;
+        for (int k = 0; k < n; ++k)
+            injection[k] *= 0.4f;
+    }
 
     // Householder reflection (I - 2/8 x ones): lossless mixing, so only the line gains decay.
-    const auto reflection = 0.25f * sum;
-    for (size_t i = 0; i < numLines; ++i)
-        lines[i].write (outs[i] - reflection + ((i & 1) == 0 ? injectLeft : injectRight));
+    std::array<float, reverbMaxSpan> reflections;
 
-    const auto wetLeft = 0.6f * (outs[0] + outs[2] - outs[4] + outs[6]);
-    const auto wetRight = 0.6f * (outs[1] - outs[3] + outs[5] + outs[7]);
-    outLeft = wetLeft - lowCut[0].process (wetLeft);
-    outRight = wetRight - lowCut[1].process (wetRight);
+    for (int k = 0; k < n; ++k)
+    {
+        auto sum = 0.0f;
+        for (const auto out : spanOutputs[(size_t) k])
+            sum += out;
+        reflections[(size_t) k] = 0.25f * sum;
+    }
+
+    for (size_t i = 0; i < numLines; ++i)
+    {
+        const auto& injection = injections[i & 1];
+        lines[i].writeEach (n, [&] (int k) { return spanOutputs[(size_t) k][i] - reflections[(size_t) k] + injection[(size_t) k]; });
+    }
 }
 
 } // namespace halvane

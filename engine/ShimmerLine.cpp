@@ -1,3 +1,9 @@
+// Floating-point traps are never enabled here. Without this GCC keeps every loop whose body
+// clamps before it multiplies or divides (fastSin, fastTanh) scalar.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC optimize ("no-trapping-math")
+#endif
+
 #include "engine/ShimmerLine.h"
 
 #include "engine/FastMath.h"
@@ -11,36 +17,69 @@ void ShimmerLine::prepare (double sampleRate)
 {
     window = (float) (sampleRate * 0.09);
     phaseStep = 1.0f / window;
-    line.prepare ((int) std::floor (window) + 12);
+    for (auto& line : lines)
+        line.prepare ((int) std::floor (window) + 12);
     phase = 0.0f;
 }
 
 void ShimmerLine::clear() noexcept
 {
-    line.clear();
+    for (auto& line : lines)
+        line.clear();
 }
 
-float ShimmerLine::process (float input) noexcept
+void ShimmerLine::process (const float* const* inputs, float* const* outputs, int n) noexcept
 {
     constexpr auto pi = 3.14159265358979f;
+    constexpr int run = 32;
+    float phases[run], windows[run];
 
-    line.write (input);
+    for (int done = 0; done < n; done += run)
+    {
+        const auto length = std::min (run, n - done);
 
-    phase -= phaseStep;
-    if (phase < 0.0f)
-        phase += 1.0f;
-    if (phase >= 1.0f) // rounding of a tiny negative phase
-        phase = 0.0f;
+        for (int k = 0; k < length; ++k)
+        {
+            phase -= phaseStep;
+            if (phase < 0.0f)
+                phase += 1.0f;
+            if (phase >= 1.0f) // rounding of a tiny negative phase
+                phase = 0.0f;
+            phases[k] = phase;
+        }
 
-    const auto opposite = phase < 0.5f ? phase + 0.5f : phase - 0.5f;
+        // The raised-cosine window 0.5 - 0.5 cos (2 pi p) is sin^2 (pi p); half a cycle on, it
+        // is cos^2 (pi p), so the two taps' windows always sum to 1 and one sine serves both.
+        for (int k = 0; k < length; ++k)
+        {
+            const auto sine = fastSin (pi * phases[k]);
+            windows[k] = sine * sine;
+        }
 
-    // The raised-cosine window 0.5 - 0.5 cos (2 pi p) is sin^2 (pi p); half a cycle on, it is
-    // cos^2 (pi p), so the two taps' windows always sum to 1 and one sine serves both. Each tap
-    // is silent where it jumps from one end of the window to the other.
-    const auto sine = fastSin (pi * phase);
-    const auto window1 = sine * sine;
-    return line.readInterpolated (phase * window + 1.0f) * window1
-         + line.readInterpolated (opposite * window + 1.0f) * (1.0f - window1);
+        float firstTap[run], secondTap[run];
+
+        for (int k = 0; k < length; ++k)
+        {
+            const auto opposite = phases[k] < 0.5f ? phases[k] + 0.5f : phases[k] - 0.5f;
+            firstTap[k] = phases[k] * window + 1.0f;
+            secondTap[k] = opposite * window + 1.0f;
+        }
+
+        // Each tap is silent where it jumps from one end of the window to the other.
+        for (size_t channel = 0; channel < lines.size(); ++channel)
+        {
+            auto& line = lines[channel];
+            const auto* input = inputs[channel] + done;
+            auto* output = outputs[channel] + done;
+
+            for (int k = 0; k < length; ++k)
+            {
+                line.write (input[k]);
+                output[k] = line.readInterpolated (firstTap[k]) * windows[k]
+                          + line.readInterpolated (secondTap[k]) * (1.0f - windows[k]);
+            }
+        }
+    }
 }
 
 } // namespace halvane

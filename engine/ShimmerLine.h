@@ -2,26 +2,30 @@
 
 #include "engine/Reverb.h"
 
+#include <array>
+
 namespace halvane
 {
 
-/** One channel of the shimmer's pitch shifter: two read taps half a window apart sweep back
-    through a delay line at twice the writing speed, each faded by a raised-cosine window, so
-    their sum sounds an octave above what is written. */
+/** The shimmer's stereo pitch shifter. In each channel two read taps half a window apart
+    sweep back through a delay line at twice the writing speed, each faded by a raised-cosine
+    window, so their sum sounds an octave above what is written. Both channels' taps move as
+    one: a single phase serves the two lines. */
 struct ShimmerLine
 {
-    DelayLine line;
+    std::array<DelayLine, 2> lines;
     float phase = 0.0f;      // 0..1 through the window
     float window = 1000.0f;  // samples
 
-    /** Sizes the line for a 90 ms window at the sample rate. Allocates. */
+    /** Sizes the lines for a 90 ms window at the sample rate. Allocates. */
     void prepare (double sampleRate);
 
-    /** Zero-fills the line. */
+    /** Zero-fills the lines. */
     void clear() noexcept;
 
-    /** Writes one sample and returns the sum of both windowed taps. */
-    float process (float input) noexcept;
+    /** Writes n samples into each channel's line and returns, for each, the sum of its two
+        windowed taps. */
+    void process (const float* const* inputs, float* const* outputs, int n) noexcept;
 
 private:
     float phaseStep = 0.001f; // 1 / window

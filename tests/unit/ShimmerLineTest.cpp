@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -46,14 +47,16 @@ TEST (ShimmerLine, SoundsAnOctaveAboveItsInputAtEverySampleRate)
         line.prepare (sampleRate);
         EXPECT_FLOAT_EQ (line.window, (float) (0.09 * sampleRate));
 
-        std::vector<float> out;
+        // The left channel hears the tone, the right channel silence.
         const auto length = (int) sampleRate;
+        std::vector<float> in ((size_t) length), silence ((size_t) length), left ((size_t) length), right ((size_t) length);
         for (int i = 0; i < length; ++i)
-        {
-            const auto y = line.process ((float) std::sin (2.0 * pi * 300.0 * i / sampleRate));
-            if (i >= length / 2)
-                out.push_back (y);
-        }
+            in[(size_t) i] = (float) std::sin (2.0 * pi * 300.0 * i / sampleRate);
+        const float* const inputs[] { in.data(), silence.data() };
+        float* const outputs[] { left.data(), right.data() };
+        line.process (inputs, outputs, length);
+        EXPECT_TRUE (std::all_of (right.begin(), right.end(), [] (float x) { return x == 0.0f; })) << sampleRate;
+        const std::vector<float> out (left.begin() + length / 2, left.end());
 
         // The 11 Hz window cycle puts sidebands beside the octave, but nothing is left of the input.
         const auto total = meanSquare (out);
