@@ -39,6 +39,7 @@ BlockRenderer::BlockRenderer (ambient::BaseProcessor& owner, const ParameterPoin
         v.seed = voiceSeed (sequence);
 
     flutterModulator.randomise (flutterSeed);
+    prepareOscillatorTables();
 }
 
 void BlockRenderer::prepare (double newSampleRate)

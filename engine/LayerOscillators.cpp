@@ -5,7 +5,12 @@
 #include "engine/MipSet.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <emmintrin.h>
 
 namespace halvane
 {
@@ -17,23 +22,85 @@ namespace
     constexpr int levelStride = MipSet::levelSize;
     constexpr float maxIncrement = 0.45f;
     constexpr double halfPi = 1.5707963267948966;
-    constexpr int maxBlock = 32; // the voice's sub-block
 
-    /** Reads one phase from two neighbouring mip levels and mixes them. */
+    /** The mip level for the highest phase, at spreadFactor times the centre pitch. */
+    float mipLevelOfFactor (float frequency, float cycleFactor, float spreadFactor, float sampleRate) noexcept
+    {
+        const auto step = spreadFactor * frequency / cycleFactor * (float) mipTableSize / sampleRate;
+        const auto level = std::log2 (std::max (step, 0.000001f)) + 1.0f;
+        return std::min (std::max (level, 0.0f), 9.999f);
+    }
+
+    /** A phase in fixed point, as a fraction of 2^32 of a period: the top bits index the table
+        period and the rest interpolate, and whole periods fall away in the unsigned arithmetic,
+        so a phase never needs wrapping. */
+    constexpr float fixedPeriod = 4294967296.0f;
+    constexpr int fractionBits = 32 - 11; // 2^11 table points
+    static_assert (1 << (32 - fractionBits) == mipTableSize, "the index takes the top bits of a phase");
+
+    /** Any phase, also one outside 0..1, lands on the same point of the period. */
+    uint32_t toFixed (float phase) noexcept
+    {
+        return (uint32_t) (int64_t) (phase * fixedPeriod);
+    }
+
+    float fromFixed (uint32_t phase) noexcept
+    {
+        const auto p = (float) phase * (1.0f / fixedPeriod);
+        return p < 1.0f ? p : 0.0f; // rounding up to a whole period is the period's start
+    }
+
+    /** Four successive samples of one phase, one run of four after the other. */
+    struct PhaseRun
+    {
+        __m128i phases;
+        __m128i step4;
+
+        PhaseRun (uint32_t start, uint32_t step) noexcept
+            : phases (_mm_setr_epi32 ((int) (start + step), (int) (start + 2 * step),
+                                      (int) (start + 3 * step), (int) (start + 4 * step))),
+              step4 (_mm_set1_epi32 ((int) (4 * step)))
+        {
+        }
+
+        __m128i next() noexcept
+        {
+            const auto current = phases;
+            phases = _mm_add_epi32 (phases, step4);
+            return current;
+        }
+    };
+
+    /** Reads four phases at once from two neighbouring mip levels and mixes them. */
     struct MipReader
     {
-        const float* lower;
-        const float* upper;
-        float mix;
+        const float* lower = nullptr;
+        const float* upper = nullptr;
+        float mix = 0.0f;
 
-        float read (float phase) const noexcept
+        __m128 read (__m128i phase) const noexcept
         {
-            const auto p = phase * (float) mipTableSize;
-            const auto i = std::min ((int) p, mipTableSize - 1);
-            const auto t = p - (float) i;
-            const auto a = lower[i] + (lower[i + 1] - lower[i]) * t;
-            const auto b = upper[i] + (upper[i + 1] - upper[i]) * t;
-            return a + (b - a) * mix;
+            const auto fraction = _mm_and_si128 (phase, _mm_set1_epi32 ((1 << fractionBits) - 1));
+            const auto t = _mm_mul_ps (_mm_cvtepi32_ps (fraction), _mm_set1_ps (1.0f / (float) (1 << fractionBits)));
+            alignas (16) uint32_t index[4];
+            _mm_store_si128 ((__m128i*) index, _mm_srli_epi32 (phase, fractionBits));
+
+            const auto a = interpolate (lower, index, t);
+            const auto b = interpolate (upper, index, t);
+            return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), _mm_set1_ps (mix)));
+        }
+
+        /** Each point and its right neighbour (the guard point past the period's end) come in
+            one eight-byte load. */
+        static __m128 interpolate (const float* level, const uint32_t* index, __m128 t) noexcept
+        {
+            const auto pairs01 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (level + index[0])),
+                                               (const __m64*) (level + index[1]));
+            const auto pairs23 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (level + index[2])),
+                                               (const __m64*) (level + index[3]));
+            const auto here = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
+            const auto next = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
+            return _mm_add_ps (here, _mm_mul_ps (_mm_sub_ps (next, here), t));
         }
     };
 
@@ -44,83 +111,180 @@ namespace
         return { table + low * levelStride, table + high * levelStride, level - (float) low };
     }
 
-    /** The fractional part of a phase that has run ahead by whole periods (never negative). */
-    float wrapPhase (float phase) noexcept
-    {
-        return phase - (float) (int) phase;
-    }
-
-    /** Phases live in locals inside the loops so that the compiler keeps them in registers. */
-    float advance (float phase, float increment) noexcept
-    {
-        phase += increment;
-        return phase >= 1.0f ? phase - 1.0f : phase;
-    }
-
     void clear (float* left, float* right, int count) noexcept
     {
         std::fill (left, left + count, 0.0f);
         std::fill (right, right + count, 0.0f);
     }
 
-    void renderBuiltIn (int index, OscillatorPhases& phases, float frequency, float sampleRate,
-                        float* left, float* right, int count) noexcept
+    /** What a built-in wave's spread makes of the centre phase: the factors of the two detuned
+        phases and of the highest one's pitch, which picks the mip level. */
+    struct SpreadFactors
     {
-        const auto& recipes = waveRecipes();
-        const auto w = std::clamp (index, 0, (int) recipes.size() - 1);
-        const auto& mips = waveBank()[(size_t) w];
-        const auto spread = recipes[(size_t) w].spread / 1200.0f;
-        const auto c = mips.cycleFactor;
+        float lower, upper, highest;
+    };
 
-        const auto reader = makeReader (mips.mipTable.data(), mipLevel (frequency, c, spread, sampleRate));
-        const auto centre = std::min (frequency / (c * sampleRate), maxIncrement);
-        const auto lowerStep = centre * std::exp2 (-spread);
-        const auto upperStep = centre * std::exp2 (1.03f * spread);
+    constexpr size_t maxWaves = 16;
 
-        // Phases first, then the table reads: the second loop has no carried state and vectorises.
-        float centrePhases[maxBlock], lowerPhases[maxBlock], upperPhases[maxBlock];
-        count = std::min (count, maxBlock);
-        if (count <= 0)
-            return;
-        for (int n = 0; n < count; ++n)
+    /** Built once, without allocating, for every built-in wave. */
+    const std::array<SpreadFactors, maxWaves>& spreadFactors()
+    {
+        static const auto factors = []
         {
-            const auto steps = (float) (n + 1);
-            centrePhases[n] = wrapPhase (phases.x + steps * centre);
-            lowerPhases[n] = wrapPhase (phases.y + steps * lowerStep);
-            upperPhases[n] = wrapPhase (phases.z + steps * upperStep);
+            std::array<SpreadFactors, maxWaves> result {};
+            const auto& recipes = waveRecipes();
+            for (size_t w = 0; w < std::min (recipes.size(), maxWaves); ++w)
+            {
+                const auto d = recipes[w].spread / 1200.0f;
+                result[w] = { std::exp2 (-d), std::exp2 (1.03f * d), std::exp2 (d) };
+            }
+            return result;
+        }();
+        return factors;
+    }
+
+    constexpr int maxChunk = 32;
+    constexpr int maxPhases = 3;
+
+    /** One unison voice of a wavetable layer, set up for one sub-block: its mip reader, its
+        phases' fixed-point starts and steps, and its gains. A single cycle has one phase. */
+    struct TableVoice
+    {
+        MipReader reader;
+        uint32_t start[maxPhases] {};
+        uint32_t step[maxPhases] {};
+        float gainLeft = 1.0f;
+        float gainRight = 1.0f;
+    };
+
+    /** The table set, cycle factor and spread of the wave a layer plays from tables, or none when
+        it plays a file. */
+    struct TableSource
+    {
+        const float* table = nullptr;
+        float cycleFactor = 1.0f;
+        SpreadFactors spread { 1.0f, 1.0f, 1.0f };
+        int phases = maxPhases;
+    };
+
+    TableSource tableSourceOf (const LayerBlock& layer) noexcept
+    {
+        if (layer.source == nullptr)
+        {
+            const auto& recipes = waveRecipes();
+            const auto w = (size_t) std::clamp (layer.builtInIndex, 0, (int) std::min (recipes.size(), maxWaves) - 1);
+            const auto& mips = waveBank()[w];
+            return { mips.mipTable.data(), mips.cycleFactor, spreadFactors()[w], maxPhases };
         }
 
-        phases = { centrePhases[count - 1], lowerPhases[count - 1], upperPhases[count - 1] };
+        const auto& source = *layer.source;
+        if (! source.singleCycle)
+            return {};
 
-        for (int n = 0; n < count; ++n)
+        return { source.mipTable.data(), source.cycleFactor, { 1.0f, 1.0f, 1.0f }, 1 };
+    }
+
+    TableVoice setUp (const TableSource& source, const UnisonVoice& voice, float sampleRate) noexcept
+    {
+        const auto c = source.cycleFactor;
+        TableVoice set;
+        set.reader = makeReader (source.table, mipLevelOfFactor (voice.frequency, c, source.spread.highest, sampleRate));
+        const auto centre = std::min (voice.frequency / (c * sampleRate), maxIncrement);
+        const float phases[] = { voice.phases->x, voice.phases->y, voice.phases->z };
+        const float steps[] = { centre, centre * source.spread.lower, centre * source.spread.upper };
+
+        for (int k = 0; k < source.phases; ++k)
         {
-            const auto mid = reader.read (centrePhases[n]);
-            const auto low = reader.read (lowerPhases[n]);
-            const auto high = reader.read (upperPhases[n]);
-            left[n] = 0.9f * low + mid + 0.3f * high;
-            right[n] = 0.3f * low + mid + 0.9f * high;
+            set.start[k] = toFixed (phases[k]);
+            set.step[k] = toFixed (steps[k]);
+        }
+
+        set.gainLeft = voice.gainLeft;
+        set.gainRight = voice.gainRight;
+        return set;
+    }
+
+    /** Where a voice's phases stand after count samples. */
+    void advance (const TableSource& source, const TableVoice& set, OscillatorPhases& phases, int count) noexcept
+    {
+        const auto samples = (uint32_t) count;
+        phases.x = fromFixed (set.start[0] + samples * set.step[0]);
+        if (source.phases < maxPhases)
+            return;
+        phases.y = fromFixed (set.start[1] + samples * set.step[1]);
+        phases.z = fromFixed (set.start[2] + samples * set.step[2]);
+    }
+
+    /** Adds (or, for the first voice, writes) groups of four samples of one built-in voice: three
+        detuned phases, the lower one leaning left and the upper one right. */
+    void addSpreadVoice (const TableVoice& set, float* left, float* right, int groups, bool first) noexcept
+    {
+        PhaseRun mid (set.start[0], set.step[0]), low (set.start[1], set.step[1]), high (set.start[2], set.step[2]);
+        const auto gainLeft = _mm_set1_ps (set.gainLeft);
+        const auto gainRight = _mm_set1_ps (set.gainRight);
+        const auto near = _mm_set1_ps (0.9f), far = _mm_set1_ps (0.3f);
+
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto m = set.reader.read (mid.next());
+            const auto l = set.reader.read (low.next());
+            const auto h = set.reader.read (high.next());
+            const auto wetLeft = _mm_mul_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (near, l), m), _mm_mul_ps (far, h)), gainLeft);
+            const auto wetRight = _mm_mul_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (far, l), m), _mm_mul_ps (near, h)), gainRight);
+            auto* outLeft = left + 4 * g;
+            auto* outRight = right + 4 * g;
+            _mm_store_ps (outLeft, first ? wetLeft : _mm_add_ps (_mm_load_ps (outLeft), wetLeft));
+            _mm_store_ps (outRight, first ? wetRight : _mm_add_ps (_mm_load_ps (outRight), wetRight));
         }
     }
 
-    void renderSingleCycle (const LoadedSource& source, float& phase, float frequency, float sampleRate,
-                            float* left, float* right, int count) noexcept
+    /** The same for a single cycle: one phase, the same reading on both sides. */
+    void addCycleVoice (const TableVoice& set, float* left, float* right, int groups, bool first) noexcept
     {
-        if (source.mipTable.size() < (size_t) (mipLevels * levelStride))
-            return clear (left, right, count);
+        PhaseRun run (set.start[0], set.step[0]);
+        const auto gainLeft = _mm_set1_ps (set.gainLeft);
+        const auto gainRight = _mm_set1_ps (set.gainRight);
 
-        const auto c = source.cycleFactor;
-        const auto reader = makeReader (source.mipTable.data(), mipLevel (frequency, c, 0.0f, sampleRate));
-        const auto step = std::min (frequency / (c * sampleRate), maxIncrement);
-
-        auto x = phase;
-
-        for (int n = 0; n < count; ++n)
+        for (int g = 0; g < groups; ++g)
         {
-            x = advance (x, step);
-            left[n] = right[n] = reader.read (x);
+            const auto reading = set.reader.read (run.next());
+            auto* outLeft = left + 4 * g;
+            auto* outRight = right + 4 * g;
+            const auto wetLeft = _mm_mul_ps (reading, gainLeft);
+            const auto wetRight = _mm_mul_ps (reading, gainRight);
+            _mm_store_ps (outLeft, first ? wetLeft : _mm_add_ps (_mm_load_ps (outLeft), wetLeft));
+            _mm_store_ps (outRight, first ? wetRight : _mm_add_ps (_mm_load_ps (outRight), wetRight));
+        }
+    }
+
+    /** Up to 32 samples of a layer's unison voices from its tables. */
+    void renderTableChunk (const TableSource& source, const UnisonVoice* voices, int numVoices, float sampleRate,
+                           float* left, float* right, int count) noexcept
+    {
+        alignas (16) float sumLeft[maxChunk];
+        alignas (16) float sumRight[maxChunk];
+        const auto groups = (count + 3) / 4;
+
+        for (int v = 0; v < numVoices; ++v)
+        {
+            const auto set = setUp (source, voices[v], sampleRate);
+            if (source.phases == maxPhases)
+                addSpreadVoice (set, sumLeft, sumRight, groups, v == 0);
+            else
+                addCycleVoice (set, sumLeft, sumRight, groups, v == 0);
+            advance (source, set, *voices[v].phases, count);
         }
 
-        phase = x;
+        std::copy (sumLeft, sumLeft + count, left);
+        std::copy (sumRight, sumRight + count, right);
+    }
+
+    void renderTables (const TableSource& source, const UnisonVoice* voices, int numVoices, float sampleRate,
+                       float* left, float* right, int count) noexcept
+    {
+        for (int done = 0; done < count; done += maxChunk)
+            renderTableChunk (source, voices, numVoices, sampleRate, left + done, right + done,
+                              std::min (count - done, maxChunk));
     }
 
     /** a modulo b, always in [0, b). */
@@ -237,28 +401,55 @@ namespace
     }
 }
 
+void prepareOscillatorTables()
+{
+    waveBank();
+    spreadFactors();
+}
+
 float mipLevel (float frequency, float cycleFactor, float spreadOctaves, float sampleRate) noexcept
 {
-    const auto step = std::exp2 (spreadOctaves) * frequency / cycleFactor * (float) mipTableSize / sampleRate;
-    const auto level = std::log2 (std::max (step, 0.000001f)) + 1.0f;
-    return std::min (std::max (level, 0.0f), 9.999f);
+    return mipLevelOfFactor (frequency, cycleFactor, std::exp2 (spreadOctaves), sampleRate);
 }
 
 void renderWavetable (const LayerBlock& layer, OscillatorPhases& phases, double& position,
                       float frequency, float sampleRate,
                       float* left, float* right, int count) noexcept
 {
-    if (layer.source == nullptr)
-        return renderBuiltIn (layer.builtInIndex, phases, frequency, sampleRate, left, right, count);
+    const UnisonVoice voice { &phases, &position, frequency, 1.0f, 1.0f };
+    renderUnison (layer, &voice, 1, sampleRate, left, right, left, right, count);
+}
+
+void renderUnison (const LayerBlock& layer, const UnisonVoice* voices, int numVoices, float sampleRate,
+                   float* left, float* right, float* scratchLeft, float* scratchRight, int count) noexcept
+{
+    if (count <= 0 || numVoices <= 0)
+        return;
+
+    if (layer.source != nullptr && layer.source->singleCycle)
+        if (layer.source->mipTable.size() < (size_t) (mipLevels * levelStride))
+            return clear (left, right, count);
+
+    if (const auto tables = tableSourceOf (layer); tables.table != nullptr)
+        return renderTables (tables, voices, numVoices, sampleRate, left, right, count);
 
     const auto& source = *layer.source;
 
-    if (source.singleCycle)
-        return renderSingleCycle (source, phases.x, frequency, sampleRate, left, right, count);
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const auto& voice = voices[v];
+        auto* outLeft = v == 0 ? left : scratchLeft;
+        auto* outRight = v == 0 ? right : scratchRight;
+        const auto increment = (double) voice.frequency / (double) source.rootFrequency * source.sampleRate / (double) sampleRate;
+        renderSample (source, *voice.position, increment, count, outLeft, outRight,
+                      layer.regionStart, layer.regionLength, false);
 
-    const auto increment = (double) frequency / (double) source.rootFrequency * source.sampleRate / (double) sampleRate;
-    renderSample (source, position, increment, count, left, right,
-                  layer.regionStart, layer.regionLength, false);
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] = v == 0 ? outLeft[i] * voice.gainLeft : left[i] + outLeft[i] * voice.gainLeft;
+            right[i] = v == 0 ? outRight[i] * voice.gainRight : right[i] + outRight[i] * voice.gainRight;
+        }
+    }
 }
 
 void renderSample (const LoadedSource& source, double& position, double increment, int count,

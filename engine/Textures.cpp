@@ -19,13 +19,6 @@ float onePole (float hz, float sampleRate) noexcept
     return 1.0f - std::exp (-twoPi * hz / sampleRate);
 }
 
-/** Coefficients fixed for one render call, so no transcendental runs per sample. */
-struct BlockCoefficients
-{
-    float c200, c1500, c3000, c4000, c6000, c9000;
-    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
-};
-
 /** Paul Kellet's refined pink filter over one channel's seven states. */
 float pinkNoise (float* b, float w) noexcept
 {
@@ -48,6 +41,88 @@ float impulse (uint32_t& rng, float floor) noexcept
     const auto size = floor + (1.0f - floor) * unitDraw (rng);
     return size * sign;
 }
+
+/** The band-pass coefficients of "Night Wind" for one render call. */
+struct WindBand
+{
+    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+};
+
+/** One texture kind's sample for channel c from the white draw w, advancing the generator's
+    state (and, for the random events, its random state). */
+using KindStep = float (*) (TextureGenerator&, int c, float w, const WindBand&);
+
+float airStep (TextureGenerator& g, int c, float w, const WindBand&)
+{
+    auto& low = g.lowpass[c];
+    low += (w - low) * g.poles.c4000;
+    return w - low;
+}
+
+float pinkStep (TextureGenerator& g, int c, float w, const WindBand&)
+{
+    return pinkNoise (g.pink[c], w) * 0.11f;
+}
+
+float rumbleStep (TextureGenerator& g, int c, float w, const WindBand&)
+{
+    g.rumble[c] = 0.03f * w + 0.997f * g.rumble[c];
+    auto& low = g.lowpass[c];
+    low += (g.rumble[c] - low) * g.poles.c200;
+    return low;
+}
+
+float dustStep (TextureGenerator& g, int c, float w, const WindBand&)
+{
+    auto& low = g.lowpass[c];
+    low += (w - low) * g.poles.c6000;
+    if (unitDraw (g.rng) < g.poles.crackleChance)
+        g.crackle[c] = impulse (g.rng, 0.4f);
+    g.crackle[c] *= 0.82f;
+    return 0.12f * low + g.crackle[c];
+}
+
+float windStep (TextureGenerator& g, int c, float w, const WindBand& k)
+{
+    auto& ic1 = g.windBand[c][0];
+    auto& ic2 = g.windBand[c][1];
+    const auto bp = k.a1 * ic1 + k.a2 * (w - ic2);
+    const auto lp = ic2 + k.a2 * ic1 + k.a3 * (w - ic2);
+    ic1 = 2.0f * bp - ic1;
+    ic2 = 2.0f * lp - ic2;
+    return bp;
+}
+
+float rainStep (TextureGenerator& g, int c, float w, const WindBand&)
+{
+    if (unitDraw (g.rng) < g.poles.dropChance)
+        g.drop[c] = impulse (g.rng, 0.3f);
+    g.drop[c] *= 0.93f;
+    g.rainLow[c] += (g.drop[c] - g.rainLow[c]) * g.poles.c3000;
+    return pinkNoise (g.pink[c], w) * 0.11f * 0.35f + (g.drop[c] - g.rainLow[c]) * 1.6f;
+}
+
+float hissStep (TextureGenerator& g, int c, float w, const WindBand&)
+{
+    auto& low = g.lowpass[c];
+    low += (w - low) * g.poles.c9000;
+    g.hissLow[c] += (low - g.hissLow[c]) * g.poles.c1500;
+    return low - g.hissLow[c];
+}
+
+/** The sample loop of one kind, chosen once per call. The generator is copied into a local so
+    that its states stay in registers across the loop; left and right draw in turn. */
+template <KindStep step>
+void renderKind (TextureGenerator& generator, const WindBand& band, float gain, float* left, float* right, int count) noexcept
+{
+    auto g = generator;
+    for (int n = 0; n < count; ++n)
+    {
+        left[n] = step (g, 0, signedDraw (g.rng), band) * gain;
+        right[n] = step (g, 1, signedDraw (g.rng), band) * gain;
+    }
+    generator = g;
+}
 } // namespace
 
 const std::vector<juce::String>& textureNames()
@@ -68,14 +143,30 @@ void TextureGenerator::init (uint32_t seed, float rate)
     windTo = unitDraw (rng);
 }
 
+void TextureGenerator::Poles::update (float sr) noexcept
+{
+    if (sr == rate)
+        return;
+
+    rate = sr;
+    c200 = onePole (200.0f, sr);
+    c1500 = onePole (1500.0f, sr);
+    c3000 = onePole (3000.0f, sr);
+    c4000 = onePole (4000.0f, sr);
+    c6000 = onePole (6000.0f, sr);
+    c9000 = onePole (9000.0f, sr);
+    crackleChance = 60.0f / sr;
+    dropChance = 180.0f / sr;
+}
+
 void TextureGenerator::render (int kind, float gain, float* left, float* right, int count) noexcept
 {
-    const auto sr = sampleRate;
-    BlockCoefficients k { onePole (200.0f, sr), onePole (1500.0f, sr), onePole (3000.0f, sr),
-                          onePole (4000.0f, sr), onePole (6000.0f, sr), onePole (9000.0f, sr) };
+    poles.update (sampleRate);
+    WindBand band;
 
     if (kind == nightWind)
     {
+        const auto sr = sampleRate;
         windPhase += (float) count * 0.12f / sr;
         // A call longer than one modulator period must not leave the phase above 1.
         while (windPhase >= 1.0f)
@@ -89,74 +180,20 @@ void TextureGenerator::render (int kind, float gain, float* left, float* right, 
         const auto s = windFrom + (windTo - windFrom) * x * x * (3.0f - 2.0f * x);
         const auto f = std::min (280.0f * std::pow (2.0f, 2.6f * s), 0.45f * sr);
         const auto g = std::tan (3.14159265358979f * f / sr);
-        k.a1 = 1.0f / (1.0f + g * (g + 0.45454544f));
-        k.a2 = g * k.a1;
-        k.a3 = g * k.a2;
+        band.a1 = 1.0f / (1.0f + g * (g + 0.45454544f));
+        band.a2 = g * band.a1;
+        band.a3 = g * band.a2;
     }
 
-    float* out[2] = { left, right };
-    for (int n = 0; n < count; ++n)
+    switch (kind)
     {
-        for (int c = 0; c < 2; ++c)
-        {
-            const auto w = signedDraw (rng);
-            auto& low = lowpass[c];
-            float v;
-
-            switch (kind)
-            {
-                case air:
-                    low += (w - low) * k.c4000;
-                    v = w - low;
-                    break;
-
-                case pinkMist:
-                    v = pinkNoise (pink[c], w) * 0.11f;
-                    break;
-
-                case deepRumble:
-                    rumble[c] = 0.03f * w + 0.997f * rumble[c];
-                    low += (rumble[c] - low) * k.c200;
-                    v = low;
-                    break;
-
-                case vinylDust:
-                    low += (w - low) * k.c6000;
-                    if (unitDraw (rng) < 60.0f / sr)
-                        crackle[c] = impulse (rng, 0.4f);
-                    crackle[c] *= 0.82f;
-                    v = 0.12f * low + crackle[c];
-                    break;
-
-                case nightWind:
-                {
-                    auto& ic1 = windBand[c][0];
-                    auto& ic2 = windBand[c][1];
-                    const auto bp = k.a1 * ic1 + k.a2 * (w - ic2);
-                    const auto lp = ic2 + k.a2 * ic1 + k.a3 * (w - ic2);
-                    ic1 = 2.0f * bp - ic1;
-                    ic2 = 2.0f * lp - ic2;
-                    v = bp;
-                    break;
-                }
-
-                case softRain:
-                    if (unitDraw (rng) < 180.0f / sr)
-                        drop[c] = impulse (rng, 0.3f);
-                    drop[c] *= 0.93f;
-                    rainLow[c] += (drop[c] - rainLow[c]) * k.c3000;
-                    v = pinkNoise (pink[c], w) * 0.11f * 0.35f + (drop[c] - rainLow[c]) * 1.6f;
-                    break;
-
-                default: // "Tape Hiss"
-                    low += (w - low) * k.c9000;
-                    hissLow[c] += (low - hissLow[c]) * k.c1500;
-                    v = low - hissLow[c];
-                    break;
-            }
-
-            out[c][n] = v * gain;
-        }
+        case air:        return renderKind<airStep> (*this, band, gain, left, right, count);
+        case pinkMist:   return renderKind<pinkStep> (*this, band, gain, left, right, count);
+        case deepRumble: return renderKind<rumbleStep> (*this, band, gain, left, right, count);
+        case vinylDust:  return renderKind<dustStep> (*this, band, gain, left, right, count);
+        case nightWind:  return renderKind<windStep> (*this, band, gain, left, right, count);
+        case softRain:   return renderKind<rainStep> (*this, band, gain, left, right, count);
+        default:         return renderKind<hissStep> (*this, band, gain, left, right, count); // "Tape Hiss"
     }
 }
 

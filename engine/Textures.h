@@ -33,6 +33,18 @@ struct TextureGenerator
     float windTo = 0.0f;
     float sampleRate = 44100.0f;
 
+    /** The one-pole factors 1 - exp(-2 pi f / sr) and the event chances per sample, kept for
+        the rate they were made for, so that no exponential runs per render call. */
+    struct Poles
+    {
+        float rate = 0.0f;
+        float c200 = 0.0f, c1500 = 0.0f, c3000 = 0.0f, c4000 = 0.0f, c6000 = 0.0f, c9000 = 0.0f;
+        float crackleChance = 0.0f, dropChance = 0.0f;
+
+        void update (float sampleRate) noexcept;
+    };
+    Poles poles;
+
     /** Clears every state and seeds the generator (seed 0 acts as 1). */
     void init (uint32_t seed, float sampleRate);
 

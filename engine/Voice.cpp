@@ -58,6 +58,33 @@ void randomDriftStart (OscillatorPhases& phases, uint32_t& seed, bool random) no
     }
 }
 
+void UnisonSpread::update (int newCount, float newDetune, float newWidth) noexcept
+{
+    if (newCount == count && newDetune == detune && newWidth == width)
+        return;
+
+    count = newCount;
+    detune = newDetune;
+    width = newWidth;
+
+    if (count <= 1)
+    {
+        pitchFactor[0] = gainLeft[0] = gainRight[0] = 1.0f;
+        return;
+    }
+
+    const auto level = 1.0f / std::sqrt ((float) count);
+
+    for (int v = 0; v < count; ++v)
+    {
+        const auto spread = 2.0f * (float) v / (float) (count - 1) - 1.0f;
+        const auto pan = spread * width;
+        pitchFactor[(size_t) v] = std::exp2 (spread * detune / 1200.0f);
+        gainLeft[(size_t) v] = level * leftOfPan (pan);
+        gainRight[(size_t) v] = level * rightOfPan (pan);
+    }
+}
+
 void Voice::prepare (double sampleRate) noexcept
 {
     envelope.setSampleRate (sampleRate);
@@ -206,15 +233,13 @@ void Voice::renderLayer (int index, int count, float dt, BlockParams& params) no
 
     if (! silent)
     {
-        const float* sourceLeft = scratch.layerLeft.data();
-        const float* sourceRight = scratch.layerRight.data();
-
         if (isTexture)
             renderTexture (layer, block, count, params.sampleRate);
         else
-            renderTonal (layer, block, count, params, sourceLeft, sourceRight);
+            renderTonal (layer, block, count, params);
 
-        mixLayer (layer, sourceLeft, sourceRight, newLeft, newRight, count, params.layerEnergy[(size_t) index]);
+        mixLayer (layer, scratch.layerLeft.data(), scratch.layerRight.data(), newLeft, newRight, count,
+                  params.layerEnergy[(size_t) index]);
     }
 
     layer.lastLeftGain = newLeft;
@@ -243,50 +268,27 @@ void Voice::renderTexture (LayerState& layer, const LayerBlock& block, int count
     }
 }
 
-void Voice::renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params,
-                         const float*& left, const float*& right) noexcept
+void Voice::renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params) noexcept
 {
     const auto semitones = block.pitchOffset + params.pitchBend + layer.pitchDrift * 0.01f + glideOffset;
     const auto pitch = frequency * std::exp2 (semitones / 12.0f);
-    const auto voices = std::clamp (block.unisonCount, 1, 1 + LayerState::extraUnisonVoices);
-    auto* layerLeft = scratch.layerLeft.data();
-    auto* layerRight = scratch.layerRight.data();
-
-    if (voices == 1)
-    {
-        renderWavetable (block, layer.phases, layer.position, pitch, params.sampleRate, layerLeft, layerRight, count);
-        return;
-    }
+    const auto voices = std::clamp (block.unisonCount, 1, UnisonSpread::maxVoices);
 
     startUnisonVoices (layer, block, voices);
+    auto& spread = layer.unisonSpread;
+    spread.update (voices, params.unisonDetune, params.unisonWidth);
 
-    auto* sumLeft = scratch.unisonLeft.data();
-    auto* sumRight = scratch.unisonRight.data();
-    std::fill_n (sumLeft, count, 0.0f);
-    std::fill_n (sumRight, count, 0.0f);
-    const auto level = 1.0f / std::sqrt ((float) voices);
-
+    std::array<UnisonVoice, UnisonSpread::maxVoices> unison {};
     for (int v = 0; v < voices; ++v)
     {
-        const auto spread = 2.0f * (float) v / (float) (voices - 1) - 1.0f;
-        auto& phases = v == 0 ? layer.phases : layer.unisonPhases[(size_t) v - 1];
-        auto& position = v == 0 ? layer.position : layer.unisonPositions[(size_t) v - 1];
-        renderWavetable (block, phases, position, pitch * std::exp2 (spread * params.unisonDetune / 1200.0f),
-                         params.sampleRate, layerLeft, layerRight, count);
-
-        const auto width = spread * params.unisonWidth;
-        const auto gainLeft = level * leftOfPan (width);
-        const auto gainRight = level * rightOfPan (width);
-
-        for (int i = 0; i < count; ++i)
-        {
-            sumLeft[i] += layerLeft[i] * gainLeft;
-            sumRight[i] += layerRight[i] * gainRight;
-        }
+        const auto k = (size_t) v;
+        unison[k] = { v == 0 ? &layer.phases : &layer.unisonPhases[k - 1],
+                      v == 0 ? &layer.position : &layer.unisonPositions[k - 1],
+                      pitch * spread.pitchFactor[k], spread.gainLeft[k], spread.gainRight[k] };
     }
 
-    left = sumLeft;
-    right = sumRight;
+    renderUnison (block, unison.data(), voices, params.sampleRate, scratch.layerLeft.data(), scratch.layerRight.data(),
+                  scratch.unisonLeft.data(), scratch.unisonRight.data(), count);
 }
 
 void Voice::startUnisonVoices (LayerState& layer, const LayerBlock& block, int voices) noexcept

@@ -13,6 +13,23 @@
 namespace halvane
 {
 
+/** The pitch factors and side gains of a layer's unison voices: spread evenly over the detune
+    in cents and the stereo width, each voice at 1 / sqrt(count). Kept while the count, detune
+    and width stay, so that steady settings cost nothing per sub-block. */
+struct UnisonSpread
+{
+    static constexpr int maxVoices = 4;
+
+    int count = 0;
+    float detune = 0.0f;
+    float width = 0.0f;
+    std::array<float, maxVoices> pitchFactor {};
+    std::array<float, maxVoices> gainLeft {};
+    std::array<float, maxVoices> gainRight {};
+
+    void update (int newCount, float newDetune, float newWidth) noexcept;
+};
+
 /** What a voice keeps for one of its layers: where its source plays, its own slow
     drift of level, pan and pitch, the extra unison voices, and the gains it reached,
     so that the next sub-block ramps on from them. */
@@ -35,6 +52,7 @@ struct LayerState
     float levelWobble = 1.0f;
     float livePan = 0.0f;
     float pitchDrift = 0.0f; // cents
+    UnisonSpread unisonSpread;
 };
 
 /** Starting phases of the three detuned oscillator phases: random, or spread evenly. */
@@ -109,8 +127,7 @@ private:
     void startSource (LayerState& layer, const LayerBlock& block, bool isTexture, float sampleRate) noexcept;
     void advanceGlide (float dt, float glideTime) noexcept;
     void renderLayer (int index, int count, float dt, BlockParams& params) noexcept;
-    void renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params,
-                      const float*& left, const float*& right) noexcept;
+    void renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params) noexcept;
     void renderTexture (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
     void startUnisonVoices (LayerState& layer, const LayerBlock& block, int count) noexcept;
     void mixLayer (LayerState& layer, const float* left, const float* right, float newLeft, float newRight,

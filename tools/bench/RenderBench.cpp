@@ -45,6 +45,20 @@ double measure (halvane::HalvaneProcessor& processor, int notes)
     return (threadCpuSeconds() - before) * 1000.0 / seconds;
 }
 
+void setWorstCase (halvane::HalvaneProcessor& processor)
+{
+    for (const auto* id : { "t1_uni", "t2_uni", "drift_depth", "pitch_drift", "flutter", "fdrift_depth" })
+        setToMaximum (processor, id);
+    processor.getParameter ("tx_vol")->setValueNotifyingHost (processor.getParameter ("tx_vol")->convertTo0to1 (-6.0f));
+}
+
+/** What the master stage alone costs: the same processor with no note playing. */
+double masterOnly()
+{
+    halvane::HalvaneProcessor processor;
+    return measure (processor, 0);
+}
+
 BENCH ("processor: default program")
 {
     for (const auto notes : { 1, 16 })
@@ -57,11 +71,21 @@ BENCH ("processor: default program")
 
 BENCH ("processor: worst case")
 {
+    const auto master = masterOnly();
     halvane::HalvaneProcessor processor;
-    for (const auto* id : { "t1_uni", "t2_uni", "drift_depth", "pitch_drift", "flutter", "fdrift_depth" })
-        setToMaximum (processor, id);
-    processor.getParameter ("tx_vol")->setValueNotifyingHost (processor.getParameter ("tx_vol")->convertTo0to1 (-6.0f));
-    bench::report ("16 voices, unison 4 on both tonal layers, texture on, every drift at max",
-                   measure (processor, 16), "ms CPU per s");
+    setWorstCase (processor);
+    const auto total = measure (processor, 16);
+    bench::report ("no voice (the master stage alone)", master, "ms CPU per s");
+    bench::report ("16 voices, unison 4 on both tonal layers, texture on, every drift at max", total, "ms CPU per s");
+    bench::report ("  the same, voices alone (less the master stage)", total - master, "ms CPU per s");
+}
+
+BENCH ("processor: worst case with VARY")
+{
+    halvane::HalvaneProcessor processor;
+    setWorstCase (processor);
+    for (int i = 0; i < ambient::VaryState::maxParameters; ++i)
+        processor.setVaryRange (i, 0.3f);
+    bench::report ("the worst case with a VARY range on every parameter", measure (processor, 16), "ms CPU per s");
 }
 } // namespace
