@@ -23,8 +23,14 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundl
         return nullptr;
     }
 
+    return createInstance (*types[0], sampleRate, blockSize, error);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::PluginDescription& description,
+                                                           double sampleRate, int blockSize, juce::String& error)
+{
     juce::VST3PluginFormat format;
-    auto plugin = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    auto plugin = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
     if (plugin == nullptr && error.isEmpty())
         error = "The plug-in could not be created";
     return plugin;

@@ -33,6 +33,11 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundl
                                                        double sampleRate, int blockSize,
                                                        juce::String& error);
 
+/** Creates an instance of a plug-in the bundle's factory described, or returns null and sets the
+    error text; hosts that open many instances describe the bundle once. */
+std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::PluginDescription& description,
+                                                           double sampleRate, int blockSize, juce::String& error);
+
 /** Parses "note:start:length[:velocity]" items separated by commas; false on a malformed item. */
 bool parseNoteList (const juce::String& text, std::vector<Note>& notes);
 

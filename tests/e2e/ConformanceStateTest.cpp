@@ -1,0 +1,140 @@
+#include "tests/e2e/ConformancePhrases.h"
+#include "tests/e2e/ConformanceSession.h"
+#include "tools/testhost/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+// The state block saved and restored while the instance plays, and blocks written by an older
+// layout of the same parameters.
+namespace
+{
+using conformance::CaseScope;
+using conformance::Session;
+
+constexpr const char* area = "State";
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+double storedValue (const juce::ValueTree& tree, const char* id)
+{
+    return (double) tree.getChildWithProperty ("id", id).getProperty ("value");
+}
+
+TEST (ConformanceState, SaveAndRestoreWhileTheAudioThreadPlays)
+{
+    CaseScope scope (area, "save and restore during playback");
+    Session session (sampleRate, blockSize);
+    ASSERT_TRUE (session.isLoaded());
+
+    // Two sounds to swap between, with different layer sources.
+    auto first = testhost::processorTreeOf (session.instance());
+    auto second = first.createCopy();
+    second.getChildWithProperty ("id", "cutoff").setProperty ("value", 300.0, nullptr);
+    second.getChildWithProperty ("id", "t1_uni").setProperty ("value", 4.0, nullptr);
+    second.getChildWithName ("EXTRA").setProperty ("layer0", "builtin:5", nullptr).setProperty ("layer1", "frozen:2", nullptr);
+    const juce::MemoryBlock states[] = { testhost::hostStateWith (session.instance(), first),
+                                         testhost::hostStateWith (session.instance(), second) };
+
+    std::atomic<bool> playing { true };
+    conformance::AudioRecord record;
+    std::thread audio ([&] {
+        juce::Random random (3);
+        const auto notes = conformance::rollingChords (sampleRate, 2.0, random);
+        juce::MidiBuffer slice;
+        for (int start = 0; playing.load(); start = (start + blockSize) % (int) (sampleRate * 2.0))
+        {
+            slice.clear();
+            slice.addEvents (notes, start, blockSize, -start);
+            session.process (blockSize, slice);
+        }
+        record = session.takeRecord();
+    });
+
+    for (int round = 0; round < 20; ++round)
+    {
+        const auto& state = states[round % 2];
+        session.instance().setStateInformation (state.getData(), (int) state.getSize());
+        juce::MemoryBlock saved;
+        session.instance().getStateInformation (saved);
+        EXPECT_GT (saved.getSize(), 0u);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    playing = false;
+    audio.join();
+
+    Session::expectClean (record, "state swapped during playback");
+    EXPECT_GT (record.blocks, 0u);
+    const auto last = testhost::processorTreeOf (session.instance());
+    EXPECT_NEAR (storedValue (last, "cutoff"), 300.0, 0.05);
+}
+
+// An older (or newer) layout of the same parameters: entries missing or unknown. The missing ones
+// take their defaults, the unknown ones change nothing (they ride along in the tree, as JUCE's
+// parameter tree keeps children it does not know), and every other parameter keeps its value.
+TEST (ConformanceState, ABlockFromAnotherLayoutKeepsTheParametersItShares)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> missing;
+        std::vector<const char*> extra;
+    };
+    const Case cases[] = {
+        { "one parameter missing", { "shimmer" }, {} },
+        { "several missing", { "t2_uni", "fdrift_sync", "rev_decay", "hp" }, {} },
+        { "an unknown parameter", {}, { "legacy_drive" } },
+        { "missing and unknown", { "glide", "t1_fine" }, { "old_width", "tx_rnd" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        CaseScope scope (area, c.name);
+        Session session (sampleRate, blockSize);
+        ASSERT_TRUE (session.isLoaded());
+
+        // The saved sound: every shared parameter away from its default.
+        auto tree = testhost::processorTreeOf (session.instance());
+        tree.getChildWithProperty ("id", "cutoff").setProperty ("value", 450.0, nullptr);
+        tree.getChildWithProperty ("id", "voices").setProperty ("value", 6.0, nullptr);
+        tree.getChildWithProperty ("id", "shimmer").setProperty ("value", 40.0, nullptr);
+        tree.getChildWithProperty ("id", "glide").setProperty ("value", 1.0, nullptr);
+        for (const auto* id : c.missing)
+            tree.removeChild (tree.getChildWithProperty ("id", id), nullptr);
+        for (const auto* id : c.extra)
+        {
+            juce::ValueTree entry ("PARAM");
+            entry.setProperty ("id", id, nullptr).setProperty ("value", 0.5, nullptr);
+            tree.appendChild (entry, nullptr);
+        }
+
+        // The instance first moves off every default, so that a missing entry must be reset.
+        for (const char* id : { "shimmer", "glide", "hp" })
+            session.automate (*session.parameter (id), 0.7f);
+        session.process (blockSize);
+
+        const auto state = testhost::hostStateWith (session.instance(), tree);
+        session.instance().setStateInformation (state.getData(), (int) state.getSize());
+        const auto got = testhost::processorTreeOf (session.instance());
+
+        const auto isMissing = [&] (const char* id) {
+            return std::find_if (c.missing.begin(), c.missing.end(), [id] (const char* m) { return juce::String (m) == id; })
+                   != c.missing.end();
+        };
+        EXPECT_NEAR (storedValue (got, "cutoff"), 450.0, 0.05) << c.name;
+        EXPECT_EQ ((int) storedValue (got, "voices"), 6) << c.name;
+        EXPECT_NEAR (storedValue (got, "shimmer"), isMissing ("shimmer") ? 0.0 : 40.0, 0.01) << c.name;
+        EXPECT_NEAR (storedValue (got, "glide"), isMissing ("glide") ? 0.0 : 1.0, 0.01) << c.name;
+        EXPECT_NEAR (storedValue (got, "hp"), 20.0, 0.01) << c.name; // stored at, or defaulting to, 20 Hz
+        int parameters = 0;
+        for (const auto& child : got)
+            parameters += child.hasProperty ("id") && session.parameter (child.getProperty ("id").toString()) != nullptr ? 1 : 0;
+        EXPECT_EQ (parameters, 52) << c.name;
+
+        session.play (conformance::chord (blockSize * 8), blockSize * 12, blockSize);
+        Session::expectClean (session.takeRecord(), c.name);
+    }
+}
+} // namespace
