@@ -33,6 +33,7 @@ public:
     using LoadRequest = halvane::LoadRequest;
 
     static constexpr int numLayers = BlockParams::numLayers;
+    static constexpr int textureLayer = Voice::textureLayer;
 
     /** Bumped whenever a layer's source is set or installed or the library is rescanned; the
         editor copies the statuses again when it has changed. Read without the lock. */

@@ -9,8 +9,6 @@ namespace halvane
 {
 namespace
 {
-constexpr int textureLayer = 2;
-
 bool isLayer (int layer) noexcept
 {
     return layer >= 0 && layer < HalvaneProcessor::numLayers;

@@ -18,7 +18,6 @@ namespace
 constexpr size_t maxRecentSources = 6;
 /** Longer than any sub-block between the audio thread reading a source and reporting it in use. */
 constexpr uint32_t retireMilliseconds = 1000;
-constexpr int textureLayer = 2;
 
 int checkedLayer (int layer)
 {
