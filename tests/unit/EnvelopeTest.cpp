@@ -148,18 +148,18 @@ TEST (Envelope, PushingSettingsWhileReleasingLeavesTheReleaseAlone)
 
 TEST (Envelope, ANewSampleRateRescalesTheStages)
 {
-    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
     {
         Envelope envelope;
         envelope.setParameters ({ 0.01f, 0.1f, 0.5f, 0.1f });
-        envelope.setSampleRate (rate);
+        envelope.setSampleRate (sampleRate);
         envelope.noteOn();
 
         int attack = 0;
         while (envelope.getNextSample() < 1.0f && attack < 100000)
             ++attack;
 
-        EXPECT_NEAR (attack + 1, 0.01 * rate, 2.0) << rate;
+        EXPECT_NEAR (attack + 1, 0.01 * sampleRate, 2.0) << sampleRate;
     }
 }
 

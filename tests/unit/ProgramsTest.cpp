@@ -173,13 +173,13 @@ TEST (FactoryPrograms, EveryOverrideLandsOnItsParameter)
 // The values that set each program apart, as the parameters show them.
 TEST (FactoryPrograms, EachProgramSoundsAsDesigned)
 {
-    struct Row
+    struct Override
     {
         int program;
         const char* id;
         const char* text;
     };
-    const Row rows[] = {
+    const Override overrides[] = {
         { 1, "drift_rate", "0.12 Hz" },      { 1, "tone", "-15.0 %" },
         { 2, "ftype", "BP" },                { 2, "tx_vol", "-22.0 dB" },
         { 3, "t1_oct", "-1 oct" },           { 3, "release", "10.0 s" },
@@ -207,7 +207,7 @@ TEST (FactoryPrograms, EachProgramSoundsAsDesigned)
     };
 
     halvane::HalvaneProcessor processor;
-    for (const auto& row : rows)
+    for (const auto& row : overrides)
     {
         processor.setCurrentProgram (row.program);
         EXPECT_EQ (processor.getParameter (row.id)->getCurrentValueAsText(), row.text)
