@@ -45,7 +45,7 @@ BlockRenderer::BlockRenderer (ambient::BaseProcessor& owner, const ParameterPoin
 void BlockRenderer::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;
-    block.sampleRate = scratch.sampleRate = sampleRate;
+    block.sampleRate = sampleRate;
 
     for (auto& v : voices)
     {
@@ -140,6 +140,7 @@ void BlockRenderer::render (juce::AudioBuffer<float>& buffer, const juce::MidiBu
 
     updateTempo (playHead);
     computeBlockParams (block, nullptr);
+    ++blockCount;
     block.layerEnergy = {};
     flutterAmount = *cells.flutter / 100.0f;
     pushEnvelopes();
@@ -259,9 +260,8 @@ void BlockRenderer::noteOn (int note, float velocity) noexcept
         for (size_t i = 0; i < v.varyOffsets.size(); ++i)
             vary.shown[i].store (v.varyOffsets[i], std::memory_order_relaxed);
 
-        scratch = block;
-        computeBlockParams (scratch, &v.varyOffsets);
-        params = &scratch;
+        variedBlock[(size_t) index] = 0; // the new offsets need their own parameters
+        params = &variedParams (index);
         v.envelope.setParameters (envelopeSettings (&v.varyOffsets));
     }
 
@@ -364,19 +364,18 @@ void BlockRenderer::renderRange (float* left, float* right, int start, int lengt
 
         advanceFlutter (count);
 
-        for (auto& v : voices)
+        for (int i = 0; i < numVoices; ++i)
         {
+            auto& v = voices[(size_t) i];
             if (v.isIdle())
                 continue;
 
             if (v.carriesVaryOffsets && varyActive())
             {
-                scratch = block;
-                computeBlockParams (scratch, &v.varyOffsets);
-                scratch.layerEnergy = {};
-                v.render (left + start, right + start, count, scratch);
+                auto& own = variedParams (i);
+                v.render (left + start, right + start, count, own);
                 for (int j = 0; j < numLayers; ++j)
-                    block.layerEnergy[(size_t) j] += scratch.layerEnergy[(size_t) j];
+                    block.layerEnergy[(size_t) j] += own.layerEnergy[(size_t) j];
             }
             else
             {
@@ -387,6 +386,33 @@ void BlockRenderer::renderRange (float* left, float* right, int start, int lengt
         start += count;
         length -= count;
     }
+}
+
+BlockParams& BlockRenderer::variedParams (int voice) noexcept
+{
+    auto& own = varied[(size_t) voice];
+
+    if (variedBlock[(size_t) voice] != blockCount)
+    {
+        own = block;
+        computeBlockParams (own, &voices[(size_t) voice].varyOffsets);
+        variedBlock[(size_t) voice] = blockCount;
+    }
+
+    // What changes between sub-blocks comes from the block's record.
+    for (int j = 0; j < numLayers; ++j)
+    {
+        const auto& live = block.layers[(size_t) j];
+        auto& layer = own.layers[(size_t) j];
+        layer.source = live.source;
+        layer.builtInIndex = live.builtInIndex;
+        layer.changeCounter = live.changeCounter;
+        layer.crossfadeGain = live.crossfadeGain;
+    }
+    own.flutter = block.flutter;
+    own.pitchBend = block.pitchBend;
+    own.layerEnergy = {};
+    return own;
 }
 
 void BlockRenderer::handOver (int layer, int count) noexcept

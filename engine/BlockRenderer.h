@@ -81,6 +81,7 @@ private:
     int newestHeld() const noexcept;
 
     void renderRange (float* left, float* right, int start, int length) noexcept;
+    BlockParams& variedParams (int voice) noexcept;
     void handOver (int layer, int count) noexcept;
     void advanceFlutter (int count) noexcept;
     void publishMeters (int numSamples) noexcept;
@@ -91,7 +92,11 @@ private:
 
     float sampleRate = 44100.0f;
     BlockParams block;
-    BlockParams scratch; // a VARY voice's own parameters
+    // A VARY voice's own parameters, computed once per block (the cells and the voice's offsets
+    // hold still within one) and given the block's live fields for every sub-block.
+    std::array<BlockParams, numVoices> varied;
+    std::array<uint64_t, numVoices> variedBlock {};
+    uint64_t blockCount = 0;
     std::array<Voice, numVoices> voices;
     std::array<uint64_t, numVoices> serials {};
     uint64_t serialCounter = 0;

@@ -1,5 +1,7 @@
 #include "engine/Envelope.h"
 
+#include <algorithm>
+
 namespace halvane
 {
 
@@ -124,6 +126,19 @@ float Envelope::getNextSample() noexcept
     }
 
     return level;
+}
+
+void Envelope::getNextSamples (float* out, int count) noexcept
+{
+    if (state == State::sustain)
+    {
+        level = parameters.sustain;
+        std::fill (out, out + count, level);
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+        out[i] = getNextSample();
 }
 
 } // namespace halvane

@@ -38,6 +38,9 @@ public:
 
     float getNextSample() noexcept;
 
+    /** count successive values of getNextSample, the held sustain without a step per sample. */
+    void getNextSamples (float* out, int count) noexcept;
+
     bool isActive() const noexcept { return state != State::idle; }
     bool isReleasing() const noexcept { return state == State::release; }
     float getLevel() const noexcept { return level; }

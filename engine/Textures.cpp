@@ -20,7 +20,7 @@ float onePole (float hz, float sampleRate) noexcept
 }
 
 /** Paul Kellet's refined pink filter over one channel's seven states. */
-float pinkNoise (float* b, float w) noexcept
+inline float pinkNoise (float* b, float w) noexcept
 {
     b[0] = 0.99886f * b[0] + 0.0555179f * w;
     b[1] = 0.99332f * b[1] + 0.0750759f * w;
@@ -42,86 +42,113 @@ float impulse (uint32_t& rng, float floor) noexcept
     return size * sign;
 }
 
-/** The band-pass coefficients of "Night Wind" for one render call. */
-struct WindBand
+/** What one render call reads but does not change: the one-pole factors, the event chances
+    and the band-pass coefficients of "Night Wind". */
+struct Coefficients
 {
+    TextureGenerator::Poles poles;
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
 };
 
-/** One texture kind's sample for channel c from the white draw w, advancing the generator's
-    state (and, for the random events, its random state). */
-using KindStep = float (*) (TextureGenerator&, int c, float w, const WindBand&);
-
-float airStep (TextureGenerator& g, int c, float w, const WindBand&)
+/** One channel's states as plain locals, so that a sample loop keeps them in registers. */
+struct Channel
 {
-    auto& low = g.lowpass[c];
-    low += (w - low) * g.poles.c4000;
-    return w - low;
+    float pink[7];
+    float rumble, lowpass, hissLow, rainLow, crackle, drop, ic1, ic2;
+
+    Channel (const TextureGenerator& g, int c) noexcept
+        : rumble (g.rumble[c]), lowpass (g.lowpass[c]), hissLow (g.hissLow[c]), rainLow (g.rainLow[c]),
+          crackle (g.crackle[c]), drop (g.drop[c]), ic1 (g.windBand[c][0]), ic2 (g.windBand[c][1])
+    {
+        std::copy (g.pink[c], g.pink[c] + 7, pink);
+    }
+
+    void saveTo (TextureGenerator& g, int c) const noexcept
+    {
+        std::copy (pink, pink + 7, g.pink[c]);
+        g.rumble[c] = rumble;
+        g.lowpass[c] = lowpass;
+        g.hissLow[c] = hissLow;
+        g.rainLow[c] = rainLow;
+        g.crackle[c] = crackle;
+        g.drop[c] = drop;
+        g.windBand[c][0] = ic1;
+        g.windBand[c][1] = ic2;
+    }
+};
+
+/** One texture kind's sample of a channel from the white draw w; the random events draw
+    further values from rng. */
+using KindStep = float (*) (Channel&, float w, uint32_t& rng, const Coefficients&);
+
+float airStep (Channel& s, float w, uint32_t&, const Coefficients& k)
+{
+    s.lowpass += (w - s.lowpass) * k.poles.c4000;
+    return w - s.lowpass;
 }
 
-float pinkStep (TextureGenerator& g, int c, float w, const WindBand&)
+float pinkStep (Channel& s, float w, uint32_t&, const Coefficients&)
 {
-    return pinkNoise (g.pink[c], w) * 0.11f;
+    return pinkNoise (s.pink, w) * 0.11f;
 }
 
-float rumbleStep (TextureGenerator& g, int c, float w, const WindBand&)
+float rumbleStep (Channel& s, float w, uint32_t&, const Coefficients& k)
 {
-    g.rumble[c] = 0.03f * w + 0.997f * g.rumble[c];
-    auto& low = g.lowpass[c];
-    low += (g.rumble[c] - low) * g.poles.c200;
-    return low;
+    s.rumble = 0.03f * w + 0.997f * s.rumble;
+    s.lowpass += (s.rumble - s.lowpass) * k.poles.c200;
+    return s.lowpass;
 }
 
-float dustStep (TextureGenerator& g, int c, float w, const WindBand&)
+float dustStep (Channel& s, float w, uint32_t& rng, const Coefficients& k)
 {
-    auto& low = g.lowpass[c];
-    low += (w - low) * g.poles.c6000;
-    if (unitDraw (g.rng) < g.poles.crackleChance)
-        g.crackle[c] = impulse (g.rng, 0.4f);
-    g.crackle[c] *= 0.82f;
-    return 0.12f * low + g.crackle[c];
+    s.lowpass += (w - s.lowpass) * k.poles.c6000;
+    if (unitDraw (rng) < k.poles.crackleChance)
+        s.crackle = impulse (rng, 0.4f);
+    s.crackle *= 0.82f;
+    return 0.12f * s.lowpass + s.crackle;
 }
 
-float windStep (TextureGenerator& g, int c, float w, const WindBand& k)
+float windStep (Channel& s, float w, uint32_t&, const Coefficients& k)
 {
-    auto& ic1 = g.windBand[c][0];
-    auto& ic2 = g.windBand[c][1];
-    const auto bp = k.a1 * ic1 + k.a2 * (w - ic2);
-    const auto lp = ic2 + k.a2 * ic1 + k.a3 * (w - ic2);
-    ic1 = 2.0f * bp - ic1;
-    ic2 = 2.0f * lp - ic2;
+    const auto bp = k.a1 * s.ic1 + k.a2 * (w - s.ic2);
+    const auto lp = s.ic2 + k.a2 * s.ic1 + k.a3 * (w - s.ic2);
+    s.ic1 = 2.0f * bp - s.ic1;
+    s.ic2 = 2.0f * lp - s.ic2;
     return bp;
 }
 
-float rainStep (TextureGenerator& g, int c, float w, const WindBand&)
+float rainStep (Channel& s, float w, uint32_t& rng, const Coefficients& k)
 {
-    if (unitDraw (g.rng) < g.poles.dropChance)
-        g.drop[c] = impulse (g.rng, 0.3f);
-    g.drop[c] *= 0.93f;
-    g.rainLow[c] += (g.drop[c] - g.rainLow[c]) * g.poles.c3000;
-    return pinkNoise (g.pink[c], w) * 0.11f * 0.35f + (g.drop[c] - g.rainLow[c]) * 1.6f;
+    if (unitDraw (rng) < k.poles.dropChance)
+        s.drop = impulse (rng, 0.3f);
+    s.drop *= 0.93f;
+    s.rainLow += (s.drop - s.rainLow) * k.poles.c3000;
+    return pinkNoise (s.pink, w) * 0.11f * 0.35f + (s.drop - s.rainLow) * 1.6f;
 }
 
-float hissStep (TextureGenerator& g, int c, float w, const WindBand&)
+float hissStep (Channel& s, float w, uint32_t&, const Coefficients& k)
 {
-    auto& low = g.lowpass[c];
-    low += (w - low) * g.poles.c9000;
-    g.hissLow[c] += (low - g.hissLow[c]) * g.poles.c1500;
-    return low - g.hissLow[c];
+    s.lowpass += (w - s.lowpass) * k.poles.c9000;
+    s.hissLow += (s.lowpass - s.hissLow) * k.poles.c1500;
+    return s.lowpass - s.hissLow;
 }
 
-/** The sample loop of one kind, chosen once per call. The generator is copied into a local so
-    that its states stay in registers across the loop; left and right draw in turn. */
+/** The sample loop of one kind, chosen once per call; left and right draw in turn. */
 template <KindStep step>
-void renderKind (TextureGenerator& generator, const WindBand& band, float gain, float* left, float* right, int count) noexcept
+void renderKind (TextureGenerator& g, const Coefficients& k, float gain, float* left, float* right, int count) noexcept
 {
-    auto g = generator;
+    Channel l (g, 0), r (g, 1);
+    auto rng = g.rng;
+
     for (int n = 0; n < count; ++n)
     {
-        left[n] = step (g, 0, signedDraw (g.rng), band) * gain;
-        right[n] = step (g, 1, signedDraw (g.rng), band) * gain;
+        left[n] = step (l, signedDraw (rng), rng, k) * gain;
+        right[n] = step (r, signedDraw (rng), rng, k) * gain;
     }
-    generator = g;
+
+    g.rng = rng;
+    l.saveTo (g, 0);
+    r.saveTo (g, 1);
 }
 } // namespace
 
@@ -162,7 +189,7 @@ void TextureGenerator::Poles::update (float sr) noexcept
 void TextureGenerator::render (int kind, float gain, float* left, float* right, int count) noexcept
 {
     poles.update (sampleRate);
-    WindBand band;
+    Coefficients band { poles };
 
     if (kind == nightWind)
     {

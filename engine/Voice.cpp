@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace halvane
 {
 
@@ -26,22 +28,6 @@ namespace
     /** Left and right gain of a signal panned by p (-1..1): the far side is turned down. */
     float leftOfPan (float p) noexcept { return p > 0.0f ? 1.0f - p : 1.0f; }
     float rightOfPan (float p) noexcept { return p < 0.0f ? 1.0f + p : 1.0f; }
-
-    /** Weights of the input, band and low taps that give each filter type's output. */
-    struct FilterMix
-    {
-        float input, band, low;
-    };
-
-    FilterMix filterMix (int type, float k) noexcept
-    {
-        switch (std::clamp (type, 0, 2))
-        {
-            case 1:  return { 0.0f, k * 1.4f, 0.0f };
-            case 2:  return { 1.0f, -k, -1.0f };
-            default: return { 0.0f, 0.0f, 1.0f };
-        }
-    }
 }
 
 void randomDriftStart (OscillatorPhases& phases, uint32_t& seed, bool random) noexcept
@@ -317,9 +303,26 @@ void Voice::mixLayer (LayerState& layer, const float* left, const float* right, 
     const auto lastRight = layer.lastRightGain;
     const auto stepLeft = (newLeft - lastLeft) / (float) count;
     const auto stepRight = (newRight - lastRight) / (float) count;
-    auto sum = 0.0f;
 
-    for (int i = 0; i < count; ++i)
+    // Four partial sums of the energy, so that the loop runs four samples at a time.
+    auto squares = _mm_setzero_ps();
+    int i = 0;
+
+    for (; i + 4 <= count; i += 4)
+    {
+        const auto steps = _mm_add_ps (_mm_set1_ps ((float) (i + 1)), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+        const auto l = _mm_mul_ps (_mm_loadu_ps (left + i), _mm_add_ps (_mm_set1_ps (lastLeft), _mm_mul_ps (_mm_set1_ps (stepLeft), steps)));
+        const auto r = _mm_mul_ps (_mm_loadu_ps (right + i), _mm_add_ps (_mm_set1_ps (lastRight), _mm_mul_ps (_mm_set1_ps (stepRight), steps)));
+        _mm_storeu_ps (mixLeft + i, _mm_add_ps (_mm_loadu_ps (mixLeft + i), l));
+        _mm_storeu_ps (mixRight + i, _mm_add_ps (_mm_loadu_ps (mixRight + i), r));
+        squares = _mm_add_ps (squares, _mm_add_ps (_mm_mul_ps (l, l), _mm_mul_ps (r, r)));
+    }
+
+    alignas (16) float partial[4];
+    _mm_store_ps (partial, squares);
+    auto sum = (partial[0] + partial[1]) + (partial[2] + partial[3]);
+
+    for (; i < count; ++i)
     {
         const auto l = left[i] * (lastLeft + stepLeft * (float) (i + 1));
         const auto r = right[i] * (lastRight + stepRight * (float) (i + 1));
@@ -342,29 +345,66 @@ void Voice::updateFilter (float dt, const BlockParams& params) noexcept
 void Voice::shapeOutput (float* left, float* right, int count, int filterType) noexcept
 {
     auto* gains = scratch.unisonLeft.data(); // free again once the layers are mixed
+    envelopeGains (gains, count);
 
+    switch (std::clamp (filterType, 0, 2))
+    {
+        case 1:  return filterInto<FilterType::bandPass> (left, right, gains, count);
+        case 2:  return filterInto<FilterType::highPass> (left, right, gains, count);
+        default: return filterInto<FilterType::lowPass> (left, right, gains, count);
+    }
+}
+
+void Voice::envelopeGains (float* gains, int count) noexcept
+{
+    if (cutting)
+    {
+        for (int i = 0; i < count; ++i)
+            gains[i] = nextGain();
+        return;
+    }
+
+    envelope.getNextSamples (gains, count);
     for (int i = 0; i < count; ++i)
-        gains[i] = nextGain();
+        gains[i] *= velocityGain;
+}
 
-    // A local copy keeps the filter states in registers across the loop.
-    auto local = filter;
-    const auto mix = filterMix (filterType, local.k);
+template <Voice::FilterType type>
+void Voice::filterInto (float* left, float* right, const float* gains, int count) noexcept
+{
+    // The states in plain locals stay in registers across the loop.
+    const auto a1 = filter.a1, a2 = filter.a2, a3 = filter.a3, k = filter.k;
     const auto* inLeft = scratch.voiceLeft.data();
     const auto* inRight = scratch.voiceRight.data();
+    auto leftBand = filter.ic1[0], leftLow = filter.ic2[0];
+    auto rightBand = filter.ic1[1], rightLow = filter.ic2[1];
+
+    const auto step = [=] (float in, float& ic1, float& ic2)
+    {
+        const auto d = in - ic2;
+        const auto band = a1 * ic1 + a2 * d;
+        const auto low = ic2 + a2 * ic1 + a3 * d;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
+
+        if constexpr (type == FilterType::bandPass)
+            return k * 1.4f * band;
+        else if constexpr (type == FilterType::highPass)
+            return in - k * band - low;
+        else
+            return low;
+    };
 
     for (int i = 0; i < count; ++i)
     {
-        const auto l = local.tick (0, inLeft[i]);
-        const auto r = local.tick (1, inRight[i]);
-        left[i] += (mix.input * inLeft[i] + mix.band * l.band + mix.low * l.low) * gains[i];
-        right[i] += (mix.input * inRight[i] + mix.band * r.band + mix.low * r.low) * gains[i];
+        left[i] += step (inLeft[i], leftBand, leftLow) * gains[i];
+        right[i] += step (inRight[i], rightBand, rightLow) * gains[i];
     }
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        filter.ic1[ch] = flushTiny (local.ic1[ch]);
-        filter.ic2[ch] = flushTiny (local.ic2[ch]);
-    }
+    filter.ic1[0] = flushTiny (leftBand);
+    filter.ic2[0] = flushTiny (leftLow);
+    filter.ic1[1] = flushTiny (rightBand);
+    filter.ic2[1] = flushTiny (rightLow);
 }
 
 float Voice::nextGain() noexcept

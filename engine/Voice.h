@@ -133,7 +133,12 @@ private:
     void mixLayer (LayerState& layer, const float* left, const float* right, float newLeft, float newRight,
                    int count, float& energy) noexcept;
     void updateFilter (float dt, const BlockParams& params) noexcept;
+    enum class FilterType { lowPass, bandPass, highPass };
+
     void shapeOutput (float* left, float* right, int count, int filterType) noexcept;
+    void envelopeGains (float* gains, int count) noexcept;
+    template <FilterType type>
+    void filterInto (float* left, float* right, const float* gains, int count) noexcept;
     float nextGain() noexcept;
 
     Scratch scratch;
