@@ -154,33 +154,59 @@ void MasterStage::saturate (float* const* channels, int numSamples, float amount
         offsetRemovers[0].state = offsetRemovers[1].state = 0.0f;
     }
 
-    // The curve is worked out again only when the amount moves.
-    auto curveAmount = -1.0f;
-    SaturationCurve curve {};
+    for (int done = 0; done < numSamples; done += reverbMaxSpan)
+        saturateSpan (channels[0] + done, channels[1] + done, std::min (reverbMaxSpan, numSamples - done));
+}
 
-    for (int i = 0; i < numSamples; ++i)
+void MasterStage::saturateSpan (float* left, float* right, int n) noexcept
+{
+    Span amounts;
+    nextValues (saturationAmount, amounts.data(), n);
+
+    // Each sample's curve, worked out again only where the amount moves.
+    Span drives, biases, wets, biasShapes, norms;
+    auto curve = saturationCurve (amounts[0]);
+
+    for (size_t k = 0; k < (size_t) n; ++k)
     {
-        const auto amount = saturationAmount.getNextValue();
+        if (k > 0 && amounts[k] != amounts[k - 1])
+            curve = saturationCurve (amounts[k]);
 
-        if (amount <= saturationFloor)
+        drives[k] = curve.drive;
+        biases[k] = curve.bias;
+        wets[k] = curve.wet;
+        biasShapes[k] = curve.biasShape;
+        norms[k] = curve.norm;
+    }
+
+    Span differences[2];
+    float* const channels[] { left, right };
+
+    for (size_t channel = 0; channel < 2; ++channel)
+        for (size_t k = 0; k < (size_t) n; ++k)
+        {
+            const auto y = channels[channel][k];
+            differences[channel][k] = (fastTanh ((y + biases[k]) * drives[k]) - biasShapes[k]) * norms[k] - y;
+        }
+
+    // The bias's offset is removed from the saturation's own contribution, so that it fades
+    // with the wet amount and the dry signal passes untouched when it reaches 0.
+    auto removedLeft = offsetRemovers[0].state, removedRight = offsetRemovers[1].state;
+    const auto coefficient = offsetRemovers[0].coefficient;
+
+    for (size_t k = 0; k < (size_t) n; ++k)
+    {
+        if (amounts[k] <= saturationFloor)
             continue;
 
-        if (amount != curveAmount)
-        {
-            curve = saturationCurve (amount);
-            curveAmount = amount;
-        }
-
-        for (size_t channel = 0; channel < 2; ++channel)
-        {
-            auto& y = channels[channel][i];
-            const auto difference = (fastTanh ((y + curve.bias) * curve.drive) - curve.biasShape) * curve.norm - y;
-
-            // The bias's offset is removed from the saturation's own contribution, so that it
-            // fades with the wet amount and the dry signal passes untouched when it reaches 0.
-            y += (difference - offsetRemovers[channel].process (difference)) * curve.wet;
-        }
+        removedLeft += (differences[0][k] - removedLeft) * coefficient;
+        removedRight += (differences[1][k] - removedRight) * coefficient;
+        left[k] += (differences[0][k] - removedLeft) * wets[k];
+        right[k] += (differences[1][k] - removedRight) * wets[k];
     }
+
+    offsetRemovers[0].state = removedLeft;
+    offsetRemovers[1].state = removedRight;
 }
 
 void MasterStage::crush (float* const* channels, int numSamples, float amountPercent) noexcept
@@ -285,23 +311,28 @@ void MasterStage::filter (float* const* channels, int numSamples, const MasterSe
     if (! highPass.active && ! lowPass.active)
         return;
 
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        auto* samples = channels[channel];
+    // Worked on copies: the stores to the samples could alias the filters' states, which would
+    // then be reloaded for every sample. Both channels run in one loop, side by side.
+    auto high = highPass.stages;
+    auto low = lowPass.stages;
+    const auto highActive = highPass.active, lowActive = lowPass.active;
 
-        for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < numSamples; ++i)
+        for (int channel = 0; channel < 2; ++channel)
         {
-            auto y = samples[i];
+            auto y = channels[channel][i];
 
-            if (highPass.active)
-                y = highPass.stages[1].highPass (channel, highPass.stages[0].highPass (channel, y));
+            if (highActive)
+                y = high[1].highPass (channel, high[0].highPass (channel, y));
 
-            if (lowPass.active)
-                y = lowPass.stages[1].lowPass (channel, lowPass.stages[0].lowPass (channel, y));
+            if (lowActive)
+                y = low[1].lowPass (channel, low[0].lowPass (channel, y));
 
-            samples[i] = y;
+            channels[channel][i] = y;
         }
-    }
+
+    highPass.stages = high;
+    lowPass.stages = low;
 }
 
 void MasterStage::applyReverbSettings (const MasterSettings& settings) noexcept

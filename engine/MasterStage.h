@@ -64,14 +64,15 @@ private:
         void update (bool wanted, float target, float glide, float sampleRate) noexcept;
     };
 
+    using Span = std::array<float, reverbMaxSpan>;
+
     void saturate (float* const* channels, int numSamples, float amountPercent) noexcept;
+    void saturateSpan (float* left, float* right, int n) noexcept;
     void crush (float* const* channels, int numSamples, float amountPercent) noexcept;
     void tilt (float* const* channels, int numSamples, float tonePercent) noexcept;
     void filter (float* const* channels, int numSamples, const MasterSettings& settings) noexcept;
     void applyReverbSettings (const MasterSettings& settings) noexcept;
     void setTargets (const MasterSettings& settings) noexcept;
-    using Span = std::array<float, reverbMaxSpan>;
-
     void reverberate (float* const* channels, int numSamples) noexcept;
     void reverberateSpan (float* left, float* right, int n) noexcept;
     void shimmer (const Span& wetLeft, const Span& wetRight, Span& shimmerLeft, Span& shimmerRight, int n) noexcept;

@@ -59,24 +59,6 @@ void DelayLine::copyOut (int samplesBack, float* out, int n) const noexcept
     std::copy_n (buffer.data(), n - firstRun, out + firstRun);
 }
 
-void DelayLine::readInterpolatedAfterEach (float samplesBack, float* out, int n) const noexcept
-{
-    const auto whole = (int) samplesBack;
-    const auto fraction = samplesBack - (float) whole;
-    float older[reverbMaxSpan];
-
-    for (int done = 0; done < n; done += reverbMaxSpan)
-    {
-        const auto run = std::min (n - done, reverbMaxSpan);
-        const auto ahead = n - done - 1; // writes since the first sample of this run
-        copyOut (whole + ahead, out + done, run);
-        copyOut (whole + ahead + 1, older, run);
-
-        for (int k = 0; k < run; ++k)
-            out[done + k] += (older[k] - out[done + k]) * fraction;
-    }
-}
-
 void ReverbAllpass::process (float* samples, int n) noexcept
 {
     float delayed[reverbMaxSpan], fed[reverbMaxSpan];
@@ -141,6 +123,9 @@ void Reverb::reset() noexcept
 
     dampingStates = {};
 
+    // An open span's outputs were rendered from the lines before they were silenced.
+    open.position = 0;
+
     for (auto& filter : lowCut)
         filter.state = 0.0f;
 }
@@ -160,7 +145,8 @@ void Reverb::setParameters (float newSize, float decaySeconds, float dampingHz, 
     }
 
     // A line read reaches back at least its delay less a rounding of the swing, and line 0 is
-    // the shortest: a span no longer than that delay reads nothing written in it.
+    // the shortest: a span no longer than that delay, or than any diffuser's, reads nothing
+    // written in it.
     spanLimit = std::max (1, std::min (shortestDiffuser, (int) lineDelays[0]));
 
     dampingCoefficient = OnePole::coefficientFor (std::max (dampingHz, 1.0f), sampleRate);
@@ -184,8 +170,24 @@ void Reverb::setParameters (float newSize, float decaySeconds, float dampingHz, 
 
 void Reverb::process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
 {
-    renderSpan (&outLeft, &outRight, 1);
-    feedSpan (&inLeft, &inRight, 1);
+    auto& [outputs, inputs, length, position] = open;
+
+    if (position == 0)
+    {
+        length = spanLength();
+        renderSpan (outputs[0].data(), outputs[1].data(), length);
+    }
+
+    outLeft = outputs[0][(size_t) position];
+    outRight = outputs[1][(size_t) position];
+    inputs[0][(size_t) position] = inLeft;
+    inputs[1][(size_t) position] = inRight;
+
+    if (++position == length)
+    {
+        feedSpan (inputs[0].data(), inputs[1].data(), length);
+        position = 0;
+    }
 }
 
 void Reverb::startModulationSegment() noexcept
@@ -286,9 +288,15 @@ void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcep
 
     for (size_t channel = 0; channel < 2; ++channel)
     {
+        auto& preDelayLine = preDelayLines[channel];
         auto* injection = injections[channel].data();
-        preDelayLines[channel].writeEach (n, [&] (int k) { return inputs[channel][k]; });
-        preDelayLines[channel].readInterpolatedAfterEach (preDelay, injection, n);
+
+        for (int k = 0; k < n; ++k)
+        {
+            preDelayLine.write (inputs[channel][k]);
+            injection[k] = preDelayLine.readInterpolated (preDelay);
+        }
+
         diffuse (diffusers[channel], injection, n);
 
         for (int k = 0; k < n; ++k)

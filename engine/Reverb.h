@@ -34,14 +34,13 @@ public:
         return buffer[(size_t) ((writeIndex - 1 - samplesBack) & mask)];
     }
 
-    /** Reads a fractional distance back, interpolating linearly between the two neighbours.
-        Reads as it will once `ahead` more samples have been written, without reading those. */
-    float readInterpolated (float samplesBack, int ahead = 0) const noexcept
+    /** Reads a fractional distance back, interpolating linearly between the two neighbours. */
+    float readInterpolated (float samplesBack) const noexcept
     {
         const auto whole = (int) samplesBack;
         const auto fraction = samplesBack - (float) whole;
-        const auto newer = read (whole - ahead);
-        return newer + (read (whole - ahead + 1) - newer) * fraction;
+        const auto newer = read (whole);
+        return newer + (read (whole + 1) - newer) * fraction;
     }
 
     /** Writes value (k) for k = 0 .. n - 1, as n calls of write() would, in runs that the
@@ -70,9 +69,6 @@ public:
 
     /** Copies n samples in the order they were written, oldest first: out[k] = read (samplesBack - k). */
     void copyOut (int samplesBack, float* out, int n) const noexcept;
-
-    /** What readInterpolated (samplesBack) gave right after each of the last n writes, oldest first. */
-    void readInterpolatedAfterEach (float samplesBack, float* out, int n) const noexcept;
 
 private:
     std::vector<float> buffer;
@@ -124,7 +120,10 @@ public:
     void setParameters (float size, float decaySeconds, float dampingHz, float modulation,
                         float diffusion, float lowCutHz, float preDelayMs) noexcept;
 
-    /** One stereo sample. */
+    /** One stereo sample. It works in spans too: the outputs of a whole span are rendered at
+        its first sample and its inputs fed after its last, so new settings reach the output at
+        the next span, at most reverbMaxSpan samples on. Use either this or the spans below,
+        not both. */
     void process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
 
     /** The most samples the next span may hold, 1 .. reverbMaxSpan: no read within a span
@@ -169,6 +168,15 @@ private:
 
     int shortestDiffuser = 1;
     int spanLimit = 1;
+
+    // The span process() is in the middle of: its outputs, the inputs so far, and how far it is.
+    struct OpenSpan
+    {
+        std::array<std::array<float, reverbMaxSpan>, 2> outputs, inputs;
+        int length = 0, position = 0;
+    };
+
+    OpenSpan open;
 
     // What the lines gave at each sample of the span being rendered, kept for their feedback.
     std::array<std::array<float, numLines>, reverbMaxSpan> spanOutputs {};
