@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 // The audio set-ups hosts create: every common rate and awkward block sizes, blocks shorter than
 // announced, resets and re-preparation with notes held, offline rendering and bypass.
 namespace
@@ -107,6 +110,67 @@ TEST (ConformanceAudioSetup, OfflineRenderingSoundsAsRealTimeDoes)
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < length; ++i)
             ASSERT_EQ (offline.getSample (channel, i), realTime.getSample (channel, i)) << "sample " << i;
+}
+
+// The host's transport as a synced drift reads it: sane tempos, absurd ones and none at all.
+class HostClock : public juce::AudioPlayHead
+{
+public:
+    explicit HostClock (std::optional<double> tempoToReport) : tempo (tempoToReport) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setTimeInSamples (samples);
+        position.setIsPlaying (true);
+        if (tempo)
+            position.setBpm (*tempo);
+        samples += 256;
+        return position;
+    }
+
+private:
+    std::optional<double> tempo;
+    mutable juce::int64 samples = 0;
+};
+
+TEST (ConformanceAudioSetup, SyncedDriftWithAnyTempoTheHostReports)
+{
+    struct Case
+    {
+        const char* name;
+        bool hasPlayHead;
+        std::optional<double> tempo;
+    };
+    const Case cases[] = {
+        { "no play head", false, std::nullopt },
+        { "a play head without a tempo", true, std::nullopt },
+        { "120 bpm", true, 120.0 },
+        { "20 bpm", true, 20.0 },
+        { "999 bpm", true, 999.0 },
+        { "0 bpm", true, 0.0 },
+        { "negative tempo", true, -90.0 },
+        { "a billion bpm", true, 1.0e9 },
+        { "infinite tempo", true, std::numeric_limits<double>::infinity() },
+        { "tempo not a number", true, std::numeric_limits<double>::quiet_NaN() },
+    };
+
+    for (const auto& c : cases)
+    {
+        CaseScope scope (area, c.name);
+        Session session (48000.0, 256);
+        ASSERT_TRUE (session.isLoaded());
+        HostClock clock (c.tempo);
+        session.instance().setPlayHead (c.hasPlayHead ? &clock : nullptr);
+        // Both drifts synced to the fastest division, where a wild tempo would show soonest.
+        for (const char* id : { "drift_sync", "fdrift_sync" })
+            session.automate (*session.parameter (id), 1.0f / 17.0f);
+        session.play (conformance::chord (256 * 30), 256 * 40, 256);
+        const auto record = session.takeRecord();
+        Session::expectClean (record, c.name);
+        EXPECT_GT (record.peak, 0.001f) << c.name;
+        session.instance().setPlayHead (nullptr);
+    }
 }
 
 TEST (ConformanceAudioSetup, BypassOnAndOffWhileNotesRing)

@@ -64,6 +64,7 @@ TEST (ConformanceLifecycle, SeveralInstancesEachRenderingOnItsOwnThread)
     std::vector<std::thread> threads;
     for (int i = 0; i < instances; ++i)
         threads.emplace_back ([&, i] {
+            sessions[(size_t) i]->warmUpThread();
             juce::Random random (i + 1);
             sessions[(size_t) i]->play (conformance::rollingChords (sampleRate, 1.0, random), (int) sampleRate, blockSize);
             records[(size_t) i] = sessions[(size_t) i]->takeRecord();

@@ -63,6 +63,8 @@ TEST (ConformanceParameters, RandomValuesEveryBlockForThirtySecondsWhileNotesPla
 
     const auto record = session.takeRecord();
     Session::expectClean (record, "random automation");
+    EXPECT_EQ (record.samples, (std::size_t) total);
+    EXPECT_EQ (record.parameterChanges, parameters.size() * record.blocks);
     EXPECT_GT (record.peak, 0.001f);
 }
 
@@ -83,6 +85,17 @@ TEST (ConformanceParameters, EachAtItsMinimumAndItsMaximum)
         }
         session.automate (*parameter, defaultValue);
         session.instance().reset();
+    }
+
+    // And every one at the same end at once: the loudest and the most extreme sound there is.
+    for (const float end : { 0.0f, 1.0f })
+    {
+        const std::string what = end == 0.0f ? "all at their minimum" : "all at their maximum";
+        CaseScope scope (area, what);
+        for (auto* parameter : hostedParameters (session))
+            session.automate (*parameter, end);
+        session.play (conformance::chord (blockSize * 40), blockSize * 60, blockSize);
+        Session::expectClean (session.takeRecord(), what);
     }
 }
 

@@ -186,6 +186,18 @@ AudioRecord Session::takeRecord() noexcept
     return std::exchange (record, {});
 }
 
+void Session::warmUpThread()
+{
+    auto* cell = parameter ("cutoff");
+    const auto value = cell->getValue();
+    for (const auto nudged : { value < 0.5f ? value + 0.01f : value - 0.01f, value })
+    {
+        automate (*cell, nudged);
+        process (0);
+    }
+    record = {};
+}
+
 void Session::automate (juce::AudioProcessorParameter& hosted, float normalisedValue)
 {
     hosted.setValue (normalisedValue);

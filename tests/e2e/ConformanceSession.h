@@ -52,6 +52,12 @@ public:
         next block. */
     void automate (juce::AudioProcessorParameter& parameter, float normalisedValue);
 
+    /** Sends the calling thread's first blocks with a parameter change and forgets what they did.
+        The first time a thread reaches the bundle's thread-local storage (JUCE's wrapper keeps a
+        flag there while it hands a parameter change on), the dynamic loader allocates that
+        thread's copy of it: once per thread and module, the loader's doing, not the plug-in's. */
+    void warmUpThread();
+
     /** The hosted parameter whose name is that of the instrument's parameter of this id. */
     juce::AudioProcessorParameter* parameter (const juce::String& id) const;
 

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-// The state block saved and restored while the instance plays, and blocks written by an older
+// The state block saved and restored and programs loaded while the instance plays, and blocks written by an older
 // layout of the same parameters.
 namespace
 {
@@ -25,7 +25,7 @@ double storedValue (const juce::ValueTree& tree, const char* id)
 
 TEST (ConformanceState, SaveAndRestoreWhileTheAudioThreadPlays)
 {
-    CaseScope scope (area, "save and restore during playback");
+    CaseScope scope (area, "save, restore and load programs during playback");
     Session session (sampleRate, blockSize);
     ASSERT_TRUE (session.isLoaded());
 
@@ -41,6 +41,7 @@ TEST (ConformanceState, SaveAndRestoreWhileTheAudioThreadPlays)
     std::atomic<bool> playing { true };
     conformance::AudioRecord record;
     std::thread audio ([&] {
+        session.warmUpThread();
         juce::Random random (3);
         const auto notes = conformance::rollingChords (sampleRate, 2.0, random);
         juce::MidiBuffer slice;
@@ -53,10 +54,18 @@ TEST (ConformanceState, SaveAndRestoreWhileTheAudioThreadPlays)
         record = session.takeRecord();
     });
 
-    for (int round = 0; round < 20; ++round)
+    // Every third round the host loads a factory program instead, as from its program menu.
+    std::size_t programLoads = 0;
+    for (int round = 0; round < 22; ++round)
     {
         const auto& state = states[round % 2];
-        session.instance().setStateInformation (state.getData(), (int) state.getSize());
+        if (round % 3 == 2)
+        {
+            session.instance().setCurrentProgram (1 + round % 21);
+            ++programLoads;
+        }
+        else
+            session.instance().setStateInformation (state.getData(), (int) state.getSize());
         juce::MemoryBlock saved;
         session.instance().getStateInformation (saved);
         EXPECT_GT (saved.getSize(), 0u);
@@ -65,6 +74,8 @@ TEST (ConformanceState, SaveAndRestoreWhileTheAudioThreadPlays)
     playing = false;
     audio.join();
 
+    // The host hands each program load to the audio side as a change of its program parameter.
+    record.parameterChanges += programLoads;
     Session::expectClean (record, "state swapped during playback");
     EXPECT_GT (record.blocks, 0u);
     const auto last = testhost::processorTreeOf (session.instance());
