@@ -364,28 +364,46 @@ void BlockRenderer::renderRange (float* left, float* right, int start, int lengt
 
         advanceFlutter (count);
 
+        // Voices are shaped in pairs, whose filters run side by side; each adds to the output in turn.
+        Voice* pending = nullptr;
         for (int i = 0; i < numVoices; ++i)
         {
             auto& v = voices[(size_t) i];
             if (v.isIdle())
                 continue;
 
-            if (v.carriesVaryOffsets && varyActive())
+            mixVoice (i, count);
+
+            if (pending == nullptr)
             {
-                auto& own = variedParams (i);
-                v.render (left + start, right + start, count, own);
-                for (int j = 0; j < numLayers; ++j)
-                    block.layerEnergy[(size_t) j] += own.layerEnergy[(size_t) j];
+                pending = &v;
+                continue;
             }
-            else
-            {
-                v.render (left + start, right + start, count, block);
-            }
+
+            Voice* const pair[] = { pending, &v };
+            Voice::shapeOutputs (pair, 2, left + start, right + start, count, block.filterType);
+            pending = nullptr;
         }
+
+        if (pending != nullptr)
+            Voice::shapeOutputs (&pending, 1, left + start, right + start, count, block.filterType);
 
         start += count;
         length -= count;
     }
+}
+
+void BlockRenderer::mixVoice (int index, int count) noexcept
+{
+    auto& v = voices[(size_t) index];
+
+    if (! (v.carriesVaryOffsets && varyActive()))
+        return v.mixLayers (count, block);
+
+    auto& own = variedParams (index);
+    v.mixLayers (count, own);
+    for (int j = 0; j < numLayers; ++j)
+        block.layerEnergy[(size_t) j] += own.layerEnergy[(size_t) j];
 }
 
 BlockParams& BlockRenderer::variedParams (int voice) noexcept

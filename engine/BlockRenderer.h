@@ -81,6 +81,7 @@ private:
     int newestHeld() const noexcept;
 
     void renderRange (float* left, float* right, int start, int length) noexcept;
+    void mixVoice (int index, int count) noexcept;
     BlockParams& variedParams (int voice) noexcept;
     void handOver (int layer, int count) noexcept;
     void advanceFlutter (int count) noexcept;

@@ -1,6 +1,7 @@
 #include "engine/LayerOscillators.h"
 
 #include "engine/BuiltInWaves.h"
+#include "engine/FastMath.h"
 #include "engine/LoadedSource.h"
 #include "engine/MipSet.h"
 
@@ -233,8 +234,8 @@ namespace
             const auto wetRight = _mm_mul_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (far, l), m), _mm_mul_ps (near, h)), gainRight);
             auto* outLeft = left + 4 * g;
             auto* outRight = right + 4 * g;
-            _mm_store_ps (outLeft, first ? wetLeft : _mm_add_ps (_mm_load_ps (outLeft), wetLeft));
-            _mm_store_ps (outRight, first ? wetRight : _mm_add_ps (_mm_load_ps (outRight), wetRight));
+            _mm_storeu_ps (outLeft, first ? wetLeft : _mm_add_ps (_mm_loadu_ps (outLeft), wetLeft));
+            _mm_storeu_ps (outRight, first ? wetRight : _mm_add_ps (_mm_loadu_ps (outRight), wetRight));
         }
     }
 
@@ -252,17 +253,21 @@ namespace
             auto* outRight = right + 4 * g;
             const auto wetLeft = _mm_mul_ps (reading, gainLeft);
             const auto wetRight = _mm_mul_ps (reading, gainRight);
-            _mm_store_ps (outLeft, first ? wetLeft : _mm_add_ps (_mm_load_ps (outLeft), wetLeft));
-            _mm_store_ps (outRight, first ? wetRight : _mm_add_ps (_mm_load_ps (outRight), wetRight));
+            _mm_storeu_ps (outLeft, first ? wetLeft : _mm_add_ps (_mm_loadu_ps (outLeft), wetLeft));
+            _mm_storeu_ps (outRight, first ? wetRight : _mm_add_ps (_mm_loadu_ps (outRight), wetRight));
         }
     }
 
-    /** Up to 32 samples of a layer's unison voices from its tables. */
+    /** Up to 32 samples of a layer's unison voices from its tables, written in place when they
+        come in whole groups of four. */
     void renderTableChunk (const TableSource& source, const UnisonVoice* voices, int numVoices, float sampleRate,
                            float* left, float* right, int count) noexcept
     {
-        alignas (16) float sumLeft[maxChunk];
-        alignas (16) float sumRight[maxChunk];
+        float partLeft[maxChunk];
+        float partRight[maxChunk];
+        const auto whole = count % 4 == 0;
+        auto* sumLeft = whole ? left : partLeft;
+        auto* sumRight = whole ? right : partRight;
         const auto groups = (count + 3) / 4;
 
         for (int v = 0; v < numVoices; ++v)
@@ -275,8 +280,11 @@ namespace
             advance (source, set, *voices[v].phases, count);
         }
 
-        std::copy (sumLeft, sumLeft + count, left);
-        std::copy (sumRight, sumRight + count, right);
+        if (! whole)
+        {
+            std::copy (partLeft, partLeft + count, left);
+            std::copy (partRight, partRight + count, right);
+        }
     }
 
     void renderTables (const TableSource& source, const UnisonVoice* voices, int numVoices, float sampleRate,
@@ -387,9 +395,9 @@ namespace
 
             if (u > fadePoint)
             {
-                const auto a = (u - fadePoint) * fadeScale;
-                const auto fadeIn = (float) std::sin (a);
-                const auto fadeOut = (float) std::cos (a);
+                const auto a = (float) ((u - fadePoint) * fadeScale);
+                const auto fadeIn = fastSin (a);
+                const auto fadeOut = fastSin (a + (float) halfPi);
                 float earlierLeft, earlierRight;
                 loop.read (wrapNear (w - length, frames), earlierLeft, earlierRight);
                 left[n] = earlierLeft * fadeIn + left[n] * fadeOut;

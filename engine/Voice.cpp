@@ -155,6 +155,14 @@ void Voice::render (float* left, float* right, int count, BlockParams& params) n
     if (count <= 0)
         return;
 
+    mixLayers (count, params);
+    auto* self = this;
+    shapeOutputs (&self, 1, left, right, count, params.filterType);
+}
+
+void Voice::mixLayers (int count, BlockParams& params) noexcept
+{
+    count = std::min (count, maxBlockSize);
     const auto dt = (float) count / params.sampleRate;
     advanceGlide (dt, params.glide);
 
@@ -165,7 +173,6 @@ void Voice::render (float* left, float* right, int count, BlockParams& params) n
         renderLayer (j, count, dt, params);
 
     updateFilter (dt, params);
-    shapeOutput (left, right, count, params.filterType);
 }
 
 void Voice::advanceGlide (float dt, float glideTime) noexcept
@@ -342,16 +349,22 @@ void Voice::updateFilter (float dt, const BlockParams& params) noexcept
     svfCoefficients (filter, params.cutoff * std::exp2 (octaves), params.resonance, params.sampleRate);
 }
 
-void Voice::shapeOutput (float* left, float* right, int count, int filterType) noexcept
+void Voice::shapeOutputs (Voice* const* voices, int numVoices, float* left, float* right, int count,
+                          int filterType) noexcept
 {
-    auto* gains = scratch.unisonLeft.data(); // free again once the layers are mixed
-    envelopeGains (gains, count);
+    count = std::min (count, maxBlockSize);
+    for (int v = 0; v < numVoices; ++v)
+        voices[v]->envelopeGains (voices[v]->scratch.unisonLeft.data(), count); // free once the layers are mixed
 
+    const auto pair = numVoices == 2;
     switch (std::clamp (filterType, 0, 2))
     {
-        case 1:  return filterInto<FilterType::bandPass> (left, right, gains, count);
-        case 2:  return filterInto<FilterType::highPass> (left, right, gains, count);
-        default: return filterInto<FilterType::lowPass> (left, right, gains, count);
+        case 1:  return pair ? filterInto<FilterType::bandPass, 2> (voices, left, right, count)
+                             : filterInto<FilterType::bandPass, 1> (voices, left, right, count);
+        case 2:  return pair ? filterInto<FilterType::highPass, 2> (voices, left, right, count)
+                             : filterInto<FilterType::highPass, 1> (voices, left, right, count);
+        default: return pair ? filterInto<FilterType::lowPass, 2> (voices, left, right, count)
+                             : filterInto<FilterType::lowPass, 1> (voices, left, right, count);
     }
 }
 
@@ -369,42 +382,62 @@ void Voice::envelopeGains (float* gains, int count) noexcept
         gains[i] *= velocityGain;
 }
 
-template <Voice::FilterType type>
-void Voice::filterInto (float* left, float* right, const float* gains, int count) noexcept
+template <Voice::FilterType type, int numVoices>
+void Voice::filterInto (Voice* const* voices, float* left, float* right, int count) noexcept
 {
-    // The states in plain locals stay in registers across the loop.
-    const auto a1 = filter.a1, a2 = filter.a2, a3 = filter.a3, k = filter.k;
-    const auto* inLeft = scratch.voiceLeft.data();
-    const auto* inRight = scratch.voiceRight.data();
-    auto leftBand = filter.ic1[0], leftLow = filter.ic2[0];
-    auto rightBand = filter.ic1[1], rightLow = filter.ic2[1];
-
-    const auto step = [=] (float in, float& ic1, float& ic2)
+    /** One voice's filter in plain locals, which stay in registers across the loop; two voices'
+        filters interleave, so that neither waits on its own states. */
+    struct Lane
     {
-        const auto d = in - ic2;
-        const auto band = a1 * ic1 + a2 * d;
-        const auto low = ic2 + a2 * ic1 + a3 * d;
-        ic1 = 2.0f * band - ic1;
-        ic2 = 2.0f * low - ic2;
+        const float* inLeft;
+        const float* inRight;
+        const float* gains;
+        float a1, a2, a3, k;
+        float leftBand, leftLow, rightBand, rightLow;
 
-        if constexpr (type == FilterType::bandPass)
-            return k * 1.4f * band;
-        else if constexpr (type == FilterType::highPass)
-            return in - k * band - low;
-        else
-            return low;
+        float step (float in, float& ic1, float& ic2) const noexcept
+        {
+            const auto d = in - ic2;
+            const auto band = a1 * ic1 + a2 * d;
+            const auto low = ic2 + a2 * ic1 + a3 * d;
+            ic1 = 2.0f * band - ic1;
+            ic2 = 2.0f * low - ic2;
+
+            if constexpr (type == FilterType::bandPass)
+                return k * 1.4f * band;
+            else if constexpr (type == FilterType::highPass)
+                return in - k * band - low;
+            else
+                return low;
+        }
     };
+
+    Lane lanes[numVoices];
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const auto& voice = *voices[v];
+        const auto& f = voice.filter;
+        lanes[v] = { voice.scratch.voiceLeft.data(), voice.scratch.voiceRight.data(), voice.scratch.unisonLeft.data(),
+                     f.a1, f.a2, f.a3, f.k, f.ic1[0], f.ic2[0], f.ic1[1], f.ic2[1] };
+    }
 
     for (int i = 0; i < count; ++i)
     {
-        left[i] += step (inLeft[i], leftBand, leftLow) * gains[i];
-        right[i] += step (inRight[i], rightBand, rightLow) * gains[i];
+        for (auto& lane : lanes)
+        {
+            left[i] += lane.step (lane.inLeft[i], lane.leftBand, lane.leftLow) * lane.gains[i];
+            right[i] += lane.step (lane.inRight[i], lane.rightBand, lane.rightLow) * lane.gains[i];
+        }
     }
 
-    filter.ic1[0] = flushTiny (leftBand);
-    filter.ic2[0] = flushTiny (leftLow);
-    filter.ic1[1] = flushTiny (rightBand);
-    filter.ic2[1] = flushTiny (rightLow);
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& f = voices[v]->filter;
+        f.ic1[0] = flushTiny (lanes[v].leftBand);
+        f.ic2[0] = flushTiny (lanes[v].leftLow);
+        f.ic1[1] = flushTiny (lanes[v].rightBand);
+        f.ic2[1] = flushTiny (lanes[v].rightLow);
+    }
 }
 
 float Voice::nextGain() noexcept

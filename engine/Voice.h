@@ -102,6 +102,14 @@ struct Voice
     /** Adds count (<= 32) samples to both outputs and the layer energies to params. */
     void render (float* left, float* right, int count, BlockParams& params) noexcept;
 
+    /** render in two steps, so that a caller can shape two voices in one pass, whose filters
+        then run side by side: mixLayers mixes the voice's layers for count (<= 32) samples and
+        sets its filter for them; shapeOutputs filters and shapes the mix of each of one or two
+        voices, which mixed the same count, and adds them to both outputs in the order given. */
+    void mixLayers (int count, BlockParams& params) noexcept;
+    static void shapeOutputs (Voice* const* voices, int numVoices, float* left, float* right, int count,
+                              int filterType) noexcept;
+
     /** Releases from the current level over the release time. */
     void release() noexcept;
 
@@ -135,10 +143,9 @@ private:
     void updateFilter (float dt, const BlockParams& params) noexcept;
     enum class FilterType { lowPass, bandPass, highPass };
 
-    void shapeOutput (float* left, float* right, int count, int filterType) noexcept;
     void envelopeGains (float* gains, int count) noexcept;
-    template <FilterType type>
-    void filterInto (float* left, float* right, const float* gains, int count) noexcept;
+    template <FilterType type, int numVoices>
+    static void filterInto (Voice* const* voices, float* left, float* right, int count) noexcept;
     float nextGain() noexcept;
 
     Scratch scratch;
