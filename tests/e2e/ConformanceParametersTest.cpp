@@ -2,6 +2,7 @@
 #include "tests/e2e/ConformancePhrases.h"
 #include "tests/e2e/ConformanceSession.h"
 #include "tests/support/ParameterHost.h"
+#include "tools/testhost/PluginHost.h"
 
 #include <gtest/gtest.h>
 
@@ -39,16 +40,13 @@ std::vector<juce::AudioProcessorParameter*> hostedParameters (Session& session)
     return result;
 }
 
-TEST (ConformanceParameters, RandomValuesEveryBlockForThirtySecondsWhileNotesPlay)
+// Every block, every parameter to a random value, while rolling chords play.
+conformance::AudioRecord automateAtRandom (Session& session, double seconds, juce::uint32 seed)
 {
-    CaseScope scope (area, "random values every block for 30 s");
-    Session session (sampleRate, blockSize);
-    ASSERT_TRUE (session.isLoaded());
     const auto parameters = hostedParameters (session);
-    ASSERT_EQ (parameters.size(), 52u);
+    EXPECT_EQ (parameters.size(), 52u);
 
-    juce::Random random (2024);
-    constexpr double seconds = 30.0;
+    juce::Random random ((juce::int64) seed);
     const auto notes = conformance::rollingChords (sampleRate, seconds, random);
     const auto total = (int) (sampleRate * seconds);
     juce::MidiBuffer slice;
@@ -58,14 +56,40 @@ TEST (ConformanceParameters, RandomValuesEveryBlockForThirtySecondsWhileNotesPla
             session.automate (*parameter, random.nextFloat());
         slice.clear();
         slice.addEvents (notes, start, blockSize, -start);
-        session.process (blockSize, slice);
+        session.process (juce::jmin (blockSize, total - start), slice);
     }
 
     const auto record = session.takeRecord();
-    Session::expectClean (record, "random automation");
     EXPECT_EQ (record.samples, (std::size_t) total);
     EXPECT_EQ (record.parameterChanges, parameters.size() * record.blocks);
     EXPECT_GT (record.peak, 0.001f);
+    return record;
+}
+
+TEST (ConformanceParameters, RandomValuesEveryBlockForThirtySecondsWhileNotesPlay)
+{
+    CaseScope scope (area, "random values every block for 30 s");
+    Session session (sampleRate, blockSize);
+    ASSERT_TRUE (session.isLoaded());
+    Session::expectClean (automateAtRandom (session, 30.0, 2024), "random automation");
+}
+
+// The same with every VARY range at its widest, so that each note also draws its own offsets.
+TEST (ConformanceParameters, RandomValuesWithEveryVaryRangeAtItsWidest)
+{
+    CaseScope scope (area, "random values with every VARY range at 0.5");
+    Session session (sampleRate, blockSize);
+    ASSERT_TRUE (session.isLoaded());
+    auto tree = testhost::processorTreeOf (session.instance());
+    auto vary = tree.getChildWithName ("VARY");
+    ASSERT_TRUE (vary.isValid());
+    for (const auto& id : instrumentParameterIds())
+        vary.setProperty (id, 0.5, nullptr);
+    const auto state = testhost::hostStateWith (session.instance(), tree);
+    session.instance().setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_GT (testhost::processorTreeOf (session.instance()).getChildWithName ("VARY").getNumProperties(), 40);
+
+    Session::expectClean (automateAtRandom (session, 5.0, 77), "random automation with VARY");
 }
 
 TEST (ConformanceParameters, EachAtItsMinimumAndItsMaximum)

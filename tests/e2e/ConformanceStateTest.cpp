@@ -23,6 +23,46 @@ double storedValue (const juce::ValueTree& tree, const char* id)
     return (double) tree.getChildWithProperty ("id", id).getProperty ("value");
 }
 
+// The host's audio thread playing chords on the session until stopped.
+class Playback
+{
+public:
+    explicit Playback (Session& sessionToPlay)
+        : session (sessionToPlay), thread ([this] { run(); })
+    {
+    }
+
+    /** Stops the thread and returns what it recorded. */
+    conformance::AudioRecord stop()
+    {
+        playing = false;
+        thread.join();
+        return record;
+    }
+
+private:
+    void run()
+    {
+        session.warmUpThread();
+        juce::Random random (3);
+        const auto loopLength = (int) (sampleRate * 2.0);
+        const auto notes = conformance::rollingChords (sampleRate, 2.0, random);
+        juce::MidiBuffer slice;
+        for (int start = 0; playing.load(); start = (start + blockSize) % loopLength)
+        {
+            slice.clear();
+            slice.addEvents (notes, start, blockSize, -start);
+            session.process (blockSize, slice);
+        }
+        record = session.takeRecord();
+    }
+
+    Session& session;
+    std::atomic<bool> playing { true };
+    conformance::AudioRecord record;
+    std::thread thread;
+};
+
 TEST (ConformanceState, SaveAndRestoreWhileTheAudioThreadPlays)
 {
     CaseScope scope (area, "save, restore and load programs during playback");
@@ -38,21 +78,7 @@ TEST (ConformanceState, SaveAndRestoreWhileTheAudioThreadPlays)
     const juce::MemoryBlock states[] = { testhost::hostStateWith (session.instance(), first),
                                          testhost::hostStateWith (session.instance(), second) };
 
-    std::atomic<bool> playing { true };
-    conformance::AudioRecord record;
-    std::thread audio ([&] {
-        session.warmUpThread();
-        juce::Random random (3);
-        const auto notes = conformance::rollingChords (sampleRate, 2.0, random);
-        juce::MidiBuffer slice;
-        for (int start = 0; playing.load(); start = (start + blockSize) % (int) (sampleRate * 2.0))
-        {
-            slice.clear();
-            slice.addEvents (notes, start, blockSize, -start);
-            session.process (blockSize, slice);
-        }
-        record = session.takeRecord();
-    });
+    Playback playback (session);
 
     // Every third round the host loads a factory program instead, as from its program menu.
     std::size_t programLoads = 0;
@@ -71,8 +97,7 @@ TEST (ConformanceState, SaveAndRestoreWhileTheAudioThreadPlays)
         EXPECT_GT (saved.getSize(), 0u);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
-    playing = false;
-    audio.join();
+    auto record = playback.stop();
 
     // The host hands each program load to the audio side as a change of its program parameter.
     record.parameterChanges += programLoads;
@@ -80,6 +105,57 @@ TEST (ConformanceState, SaveAndRestoreWhileTheAudioThreadPlays)
     EXPECT_GT (record.blocks, 0u);
     const auto last = testhost::processorTreeOf (session.instance());
     EXPECT_NEAR (storedValue (last, "cutoff"), 300.0, 0.05);
+}
+
+// A damaged project hands over a block that does not parse: nothing changes, and playing goes on.
+TEST (ConformanceState, ADamagedBlockChangesNothingWhilePlaying)
+{
+    Session session (sampleRate, blockSize);
+    ASSERT_TRUE (session.isLoaded());
+    auto tree = testhost::processorTreeOf (session.instance());
+    tree.getChildWithProperty ("id", "cutoff").setProperty ("value", 450.0, nullptr);
+    const auto good = testhost::hostStateWith (session.instance(), tree);
+    session.instance().setStateInformation (good.getData(), (int) good.getSize());
+
+    const auto block = testhost::processorStateOf (session.instance());
+    const auto bytes = [&] (std::size_t count) { return juce::MemoryBlock (block.getData(), juce::jmin (count, block.getSize())); };
+    const auto withText = [&] (const juce::String& from, const juce::String& to) {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        const auto text = xml->toString().replace (from, to);
+        juce::MemoryBlock out;
+        out.append ("VC2!", 4);
+        const auto length = (juce::uint32) text.getNumBytesAsUTF8() + 1;
+        const auto stored = juce::ByteOrder::swapIfBigEndian (length);
+        out.append (&stored, 4);
+        out.append (text.toRawUTF8(), length);
+        return out;
+    };
+    const auto overstatedLength = [&] {
+        auto out = block;
+        const auto huge = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x7ffffff0);
+        out.copyFrom (&huge, 4, 4);
+        return out;
+    };
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "an empty block", {} },
+        { "the header alone", bytes (8) },
+        { "the first half of a block", bytes (block.getSize() / 2) },
+        { "a length past the end", overstatedLength() },
+        { "XML with a broken closing tag", withText ("</PARAMS>", "</PARAMX>") },
+        { "another tree's XML", withText ("PARAMS", "OTHER") },
+    };
+
+    Playback playback (session);
+    for (const auto& [name, damaged] : cases)
+    {
+        CaseScope scope (area, name);
+        const auto state = testhost::hostStateWithBlock (session.instance(), damaged);
+        session.instance().setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_NEAR (storedValue (testhost::processorTreeOf (session.instance()), "cutoff"), 450.0, 0.05) << name;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    Session::expectClean (playback.stop(), "damaged blocks during playback");
 }
 
 // An older (or newer) layout of the same parameters: entries missing or unknown. The missing ones

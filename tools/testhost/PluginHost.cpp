@@ -188,18 +188,26 @@ juce::ValueTree processorTreeOf (juce::AudioPluginInstance& plugin)
 
 juce::MemoryBlock hostStateWith (juce::AudioPluginInstance& plugin, const juce::ValueTree& tree)
 {
-    juce::MemoryBlock hostState, ours, result;
+    const auto xml = tree.createXml();
+    if (xml == nullptr)
+        return {};
+    juce::MemoryBlock ours;
+    juce::AudioProcessor::copyXmlToBinary (*xml, ours);
+    return hostStateWithBlock (plugin, ours);
+}
+
+juce::MemoryBlock hostStateWithBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
+{
+    juce::MemoryBlock hostState, result;
     plugin.getStateInformation (hostState);
     auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    const auto xml = tree.createXml();
-    if (head == nullptr || xml == nullptr)
+    if (head == nullptr)
         return result;
 
-    juce::AudioProcessor::copyXmlToBinary (*xml, ours);
     if (auto* component = head->getChildByName ("IComponent"))
     {
         component->deleteAllTextElements();
-        component->addTextElement (ours.toBase64Encoding());
+        component->addTextElement (block.toBase64Encoding());
     }
     juce::AudioProcessor::copyXmlToBinary (*head, result);
     return result;

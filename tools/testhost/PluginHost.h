@@ -64,5 +64,9 @@ juce::ValueTree processorTreeOf (juce::AudioPluginInstance& plugin);
     ready for setStateInformation as a project reload would hand it over. */
 juce::MemoryBlock hostStateWith (juce::AudioPluginInstance& plugin, const juce::ValueTree& tree);
 
+/** The same with the plug-in's own block given as bytes, which need not parse: what a damaged
+    project file hands over. */
+juce::MemoryBlock hostStateWithBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block);
+
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
 } // namespace testhost
