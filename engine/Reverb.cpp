@@ -213,6 +213,8 @@ void Reverb::startModulationSegment() noexcept
 
 void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
 {
+    jassert (n >= 1 && n <= spanLength());
+
     if (segmentPosition == modulationSegment)
         startModulationSegment();
 

@@ -96,9 +96,10 @@ struct ReverbAllpass
     low cut on the output. Deterministic: the same settings and input give the same output,
     which the offline renders rely on.
 
-    Its output never depends on the input of the same sample, so it runs in spans: the outputs
-    of a span are rendered first, then the inputs of that span are fed. The shimmer, which feeds
-    the reverb's own output back to its input, relies on that order.
+    An input reaches the output no sooner than the shortest line's delay later, so it runs in
+    spans no longer than that: the outputs of a span are rendered first, then the inputs of that
+    span are fed. The shimmer, which feeds the reverb's own output back to its input, relies on
+    that order.
 
     It takes no lock and allocates only in prepare(). Run it with denormals flushed to zero
     (juce::ScopedNoDenormals): its tails decay into the denormal range. */

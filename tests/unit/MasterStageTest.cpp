@@ -420,6 +420,27 @@ TEST (MasterStage, TurningSaturationOffIsClickFree)
         ASSERT_NEAR (after.left[i], input.left[i], 1.0e-5f) << "sample " << i;
 }
 
+TEST (MasterStage, ALevelToneLeavesTheSignalAndMovingItIsClickFree)
+{
+    constexpr double sampleRate = 48000.0;
+    auto settings = transparent();
+    MasterStage stage;
+    stage.prepare (sampleRate, settings);
+
+    // A level tilt is skipped, so its split falls behind a low tone over an offset.
+    const auto input = tone (24000, sampleRate, [] (double t) { return 0.4 + 0.3 * std::sin (2.0 * pi * 40.0 * t); });
+    const auto level = run (stage, input, settings);
+    expectNear (level, input, 0.0f, "level");
+
+    settings.tone = 100.0f;
+    const auto tilted = run (stage, input, settings);
+
+    auto joined = level.left;
+    joined.insert (joined.end(), tilted.left.begin(), tilted.left.end());
+    const auto inputStep = maxStep (input.left, 0, input.left.size());
+    EXPECT_LT (maxStep (joined, 23000, 26000), 4.0f * inputStep + 0.002f);
+}
+
 TEST (MasterStage, ProcessingAllocatesNothing)
 {
     auto settings = everythingAtMaximum();

@@ -175,6 +175,60 @@ TEST (Reverb, OutOfRangeSettingsBehaveAsTheNearestLimit)
     }
 }
 
+TEST (Reverb, SpansOfAnyLengthSoundTheSame)
+{
+    struct Case
+    {
+        double sampleRate;
+        Settings settings;
+    };
+
+    // The smallest size at a low rate makes the spans shortest; pre-delay 0 reads the newest input.
+    for (const auto& c : { Case { 48000.0, { 3.0f, 30.0f, 16000.0f, 1.0f, 1.0f, 20.0f, 0.0f } },
+                           Case { 8000.0, { 0.1f, 2.0f, 3000.0f, 1.0f, 0.7f, 20.0f, 0.0f } },
+                           Case { 44100.0, { 1.6f, 9.0f, 7000.0f, 0.5f, 0.85f, 60.0f, 20.0f } } })
+    {
+        // One sample per span reads only what earlier samples wrote: the reference.
+        auto single = makeReverb (c.sampleRate, c.settings);
+        auto spans = makeReverb (c.sampleRate, c.settings);
+        auto calls = makeReverb (c.sampleRate, c.settings);
+        const auto length = (int) c.sampleRate;
+        Response input { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+        uint32_t seed = 777;
+        for (int i = 0; i < length / 2; ++i)
+        {
+            input.left[(size_t) i] = halvane::signedDraw (seed);
+            input.right[(size_t) i] = halvane::signedDraw (seed);
+        }
+
+        const juce::ScopedNoDenormals noDenormals;
+        auto expected = input, out = input, perSample = input;
+
+        for (int i = 0; i < length; ++i)
+        {
+            single.renderSpan (&expected.left[(size_t) i], &expected.right[(size_t) i], 1);
+            single.feedSpan (&input.left[(size_t) i], &input.right[(size_t) i], 1);
+        }
+
+        // Spans of changing lengths up to the longest allowed, starting anywhere.
+        for (int i = 0, n = 0; i < length; i += n)
+        {
+            n = std::min ({ spans.spanLength(), length - i, 1 + (int) (halvane::unitDraw (seed) * halvane::reverbMaxSpan) });
+            spans.renderSpan (&out.left[(size_t) i], &out.right[(size_t) i], n);
+            spans.feedSpan (&input.left[(size_t) i], &input.right[(size_t) i], n);
+        }
+
+        for (int i = 0; i < length; ++i)
+            calls.process (input.left[(size_t) i], input.right[(size_t) i], perSample.left[(size_t) i], perSample.right[(size_t) i]);
+
+        EXPECT_FALSE (allZero (expected.left)) << c.sampleRate;
+        EXPECT_EQ (out.left, expected.left) << c.sampleRate;
+        EXPECT_EQ (out.right, expected.right) << c.sampleRate;
+        EXPECT_EQ (perSample.left, expected.left) << c.sampleRate;
+        EXPECT_EQ (perSample.right, expected.right) << c.sampleRate;
+    }
+}
+
 TEST (Reverb, ProcessingAndNewSettingsAllocateNothing)
 {
     auto reverb = makeReverb (96000.0, {});

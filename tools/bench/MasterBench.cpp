@@ -1,9 +1,11 @@
 #include "tools/bench/Bench.h"
 
 #include "engine/MasterStage.h"
+#include "engine/Reverb.h"
 #include "engine/Xorshift.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -44,6 +46,37 @@ double millisecondsPerSecond (const halvane::MasterSettings& settings, double sa
     return 1000.0 * best / seconds;
 }
 
+/** CPU milliseconds per second of audio for the reverb alone at its largest, one sample per
+    call as the frozen renders run it. */
+double reverbMillisecondsPerSecond (double sampleRate)
+{
+    halvane::Reverb reverb;
+    reverb.prepare (sampleRate);
+    reverb.setParameters (2.7f, 30.0f, 6500.0f, 0.5f, 0.8f, 70.0f, 35.0f);
+
+    const juce::ScopedNoDenormals noDenormals;
+    const auto length = (int) sampleRate;
+    uint32_t seed = 2463534242u;
+    auto best = 1.0e9, sum = 0.0;
+
+    for (int round = 0; round < 5; ++round)
+    {
+        const auto start = bench::cpuSeconds();
+
+        for (int i = 0; i < length; ++i)
+        {
+            float left, right;
+            reverb.process (0.3f * halvane::signedDraw (seed), 0.3f * halvane::signedDraw (seed), left, right);
+            sum += left;
+        }
+
+        best = std::min (best, bench::cpuSeconds() - start);
+    }
+
+    // The sum keeps the work from being optimised away.
+    return std::isfinite (sum) ? 1000.0 * best * sampleRate / length : -1.0;
+}
+
 halvane::MasterSettings maximumShimmerAndSize()
 {
     halvane::MasterSettings s;
@@ -77,4 +110,6 @@ BENCH ("master stage")
         for (const auto sampleRate : { 48000.0, 96000.0 })
             bench::report (std::string (c.name) + " at " + std::to_string ((int) sampleRate / 1000) + " kHz, blocks of 256",
                            millisecondsPerSecond (c.settings, sampleRate, 256), "ms CPU per s of audio");
+
+    bench::report ("reverb alone at 48 kHz, sample by sample", reverbMillisecondsPerSecond (48000.0), "ms CPU per s of audio");
 }
