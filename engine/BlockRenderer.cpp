@@ -364,46 +364,58 @@ void BlockRenderer::renderRange (float* left, float* right, int start, int lengt
 
         advanceFlutter (count);
 
-        // Voices are shaped in pairs, whose filters run side by side; each adds to the output in turn.
-        Voice* pending = nullptr;
+        // Voices go in pairs, whose textures and filters run side by side; each adds to the
+        // output in turn.
+        int pending = -1;
         for (int i = 0; i < numVoices; ++i)
         {
-            auto& v = voices[(size_t) i];
-            if (v.isIdle())
+            if (voices[(size_t) i].isIdle())
                 continue;
 
-            mixVoice (i, count);
+            beginVoice (i, count);
 
-            if (pending == nullptr)
+            if (pending < 0)
             {
-                pending = &v;
+                pending = i;
                 continue;
             }
 
-            Voice* const pair[] = { pending, &v };
+            Voice::renderTextures (voices[(size_t) pending], voices[(size_t) i], count);
+            finishVoice (pending, count);
+            finishVoice (i, count);
+            Voice* const pair[] = { &voices[(size_t) pending], &voices[(size_t) i] };
             Voice::shapeOutputs (pair, 2, left + start, right + start, count, block.filterType);
-            pending = nullptr;
+            pending = -1;
         }
 
-        if (pending != nullptr)
-            Voice::shapeOutputs (&pending, 1, left + start, right + start, count, block.filterType);
+        if (pending >= 0)
+        {
+            finishVoice (pending, count);
+            Voice* const single[] = { &voices[(size_t) pending] };
+            Voice::shapeOutputs (single, 1, left + start, right + start, count, block.filterType);
+        }
 
         start += count;
         length -= count;
     }
 }
 
-void BlockRenderer::mixVoice (int index, int count) noexcept
+void BlockRenderer::beginVoice (int index, int count) noexcept
 {
     auto& v = voices[(size_t) index];
+    auto* params = v.carriesVaryOffsets && varyActive() ? &variedParams (index) : &block;
+    mixing[(size_t) index] = params;
+    v.beginMix (count, *params);
+}
 
-    if (! (v.carriesVaryOffsets && varyActive()))
-        return v.mixLayers (count, block);
+void BlockRenderer::finishVoice (int index, int count) noexcept
+{
+    auto& params = *mixing[(size_t) index];
+    voices[(size_t) index].endMix (count, params);
 
-    auto& own = variedParams (index);
-    v.mixLayers (count, own);
-    for (int j = 0; j < numLayers; ++j)
-        block.layerEnergy[(size_t) j] += own.layerEnergy[(size_t) j];
+    if (&params != &block)
+        for (int j = 0; j < numLayers; ++j)
+            block.layerEnergy[(size_t) j] += params.layerEnergy[(size_t) j];
 }
 
 BlockParams& BlockRenderer::variedParams (int voice) noexcept

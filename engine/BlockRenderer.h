@@ -81,7 +81,8 @@ private:
     int newestHeld() const noexcept;
 
     void renderRange (float* left, float* right, int start, int length) noexcept;
-    void mixVoice (int index, int count) noexcept;
+    void beginVoice (int index, int count) noexcept;
+    void finishVoice (int index, int count) noexcept;
     BlockParams& variedParams (int voice) noexcept;
     void handOver (int layer, int count) noexcept;
     void advanceFlutter (int count) noexcept;
@@ -98,6 +99,7 @@ private:
     std::array<BlockParams, numVoices> varied;
     std::array<uint64_t, numVoices> variedBlock {};
     uint64_t blockCount = 0;
+    std::array<BlockParams*, numVoices> mixing {}; // the record each voice mixes the current sub-block with
     std::array<Voice, numVoices> voices;
     std::array<uint64_t, numVoices> serials {};
     uint64_t serialCounter = 0;

@@ -56,6 +56,8 @@ struct Channel
     float pink[7];
     float rumble, lowpass, hissLow, rainLow, crackle, drop, ic1, ic2;
 
+    Channel() noexcept = default;
+
     Channel (const TextureGenerator& g, int c) noexcept
         : rumble (g.rumble[c]), lowpass (g.lowpass[c]), hissLow (g.hissLow[c]), rainLow (g.rainLow[c]),
           crackle (g.crackle[c]), drop (g.drop[c]), ic1 (g.windBand[c][0]), ic2 (g.windBand[c][1])
@@ -133,22 +135,78 @@ float hissStep (Channel& s, float w, uint32_t&, const Coefficients& k)
     return s.lowpass - s.hissLow;
 }
 
-/** The sample loop of one kind, chosen once per call; left and right draw in turn. */
-template <KindStep step>
-void renderKind (TextureGenerator& g, const Coefficients& k, float gain, float* left, float* right, int count) noexcept
+/** The sample loop of one kind, chosen once per call, over one or two generators; each one's
+    left and right draw in turn. Two generators interleave, so that neither waits on its own
+    chain of random steps. */
+template <KindStep step, int numGenerators>
+void renderKind (TextureGenerator* const* generators, const Coefficients* k, float gain,
+                 float* const* lefts, float* const* rights, int count) noexcept
 {
-    Channel l (g, 0), r (g, 1);
-    auto rng = g.rng;
+    Channel l[numGenerators], r[numGenerators];
+    uint32_t rng[numGenerators];
+
+    for (int g = 0; g < numGenerators; ++g)
+    {
+        l[g] = Channel (*generators[g], 0);
+        r[g] = Channel (*generators[g], 1);
+        rng[g] = generators[g]->rng;
+    }
 
     for (int n = 0; n < count; ++n)
     {
-        left[n] = step (l, signedDraw (rng), rng, k) * gain;
-        right[n] = step (r, signedDraw (rng), rng, k) * gain;
+        for (int g = 0; g < numGenerators; ++g)
+        {
+            lefts[g][n] = step (l[g], signedDraw (rng[g]), rng[g], k[g]) * gain;
+            rights[g][n] = step (r[g], signedDraw (rng[g]), rng[g], k[g]) * gain;
+        }
     }
 
-    g.rng = rng;
-    l.saveTo (g, 0);
-    r.saveTo (g, 1);
+    for (int g = 0; g < numGenerators; ++g)
+    {
+        generators[g]->rng = rng[g];
+        l[g].saveTo (*generators[g], 0);
+        r[g].saveTo (*generators[g], 1);
+    }
+}
+
+template <KindStep step>
+void renderKind (TextureGenerator* const* generators, int numGenerators, const Coefficients* k, float gain,
+                 float* const* lefts, float* const* rights, int count) noexcept
+{
+    if (numGenerators == 2)
+        renderKind<step, 2> (generators, k, gain, lefts, rights, count);
+    else
+        renderKind<step, 1> (generators, k, gain, lefts, rights, count);
+}
+
+/** What one render call of a kind reads, made once per call: it moves "Night Wind"'s slow
+    modulator on by the call's length. */
+Coefficients coefficientsFor (TextureGenerator& g, int kind, int count) noexcept
+{
+    g.poles.update (g.sampleRate);
+    Coefficients k { g.poles };
+
+    if (kind != nightWind)
+        return k;
+
+    const auto sr = g.sampleRate;
+    g.windPhase += (float) count * 0.12f / sr;
+    // A call longer than one modulator period must not leave the phase above 1.
+    while (g.windPhase >= 1.0f)
+    {
+        g.windPhase -= 1.0f;
+        g.windFrom = g.windTo;
+        g.windTo = unitDraw (g.rng);
+    }
+
+    const auto x = g.windPhase;
+    const auto s = g.windFrom + (g.windTo - g.windFrom) * x * x * (3.0f - 2.0f * x);
+    const auto f = std::min (280.0f * std::pow (2.0f, 2.6f * s), 0.45f * sr);
+    const auto t = std::tan (3.14159265358979f * f / sr);
+    k.a1 = 1.0f / (1.0f + t * (t + 0.45454544f));
+    k.a2 = t * k.a1;
+    k.a3 = t * k.a2;
+    return k;
 }
 } // namespace
 
@@ -188,39 +246,28 @@ void TextureGenerator::Poles::update (float sr) noexcept
 
 void TextureGenerator::render (int kind, float gain, float* left, float* right, int count) noexcept
 {
-    poles.update (sampleRate);
-    Coefficients band { poles };
+    auto* self = this;
+    renderTogether (&self, 1, kind, gain, &left, &right, count);
+}
 
-    if (kind == nightWind)
-    {
-        const auto sr = sampleRate;
-        windPhase += (float) count * 0.12f / sr;
-        // A call longer than one modulator period must not leave the phase above 1.
-        while (windPhase >= 1.0f)
-        {
-            windPhase -= 1.0f;
-            windFrom = windTo;
-            windTo = unitDraw (rng);
-        }
+void TextureGenerator::renderTogether (TextureGenerator* const* generators, int numGenerators, int kind, float gain,
+                                       float* const* lefts, float* const* rights, int count) noexcept
+{
+    numGenerators = std::clamp (numGenerators, 1, 2);
+    Coefficients k[2];
+    for (int g = 0; g < numGenerators; ++g)
+        k[g] = coefficientsFor (*generators[g], kind, count);
 
-        const auto x = windPhase;
-        const auto s = windFrom + (windTo - windFrom) * x * x * (3.0f - 2.0f * x);
-        const auto f = std::min (280.0f * std::pow (2.0f, 2.6f * s), 0.45f * sr);
-        const auto g = std::tan (3.14159265358979f * f / sr);
-        band.a1 = 1.0f / (1.0f + g * (g + 0.45454544f));
-        band.a2 = g * band.a1;
-        band.a3 = g * band.a2;
-    }
-
+    const auto n = numGenerators;
     switch (kind)
     {
-        case air:        return renderKind<airStep> (*this, band, gain, left, right, count);
-        case pinkMist:   return renderKind<pinkStep> (*this, band, gain, left, right, count);
-        case deepRumble: return renderKind<rumbleStep> (*this, band, gain, left, right, count);
-        case vinylDust:  return renderKind<dustStep> (*this, band, gain, left, right, count);
-        case nightWind:  return renderKind<windStep> (*this, band, gain, left, right, count);
-        case softRain:   return renderKind<rainStep> (*this, band, gain, left, right, count);
-        default:         return renderKind<hissStep> (*this, band, gain, left, right, count); // "Tape Hiss"
+        case air:        return renderKind<airStep> (generators, n, k, gain, lefts, rights, count);
+        case pinkMist:   return renderKind<pinkStep> (generators, n, k, gain, lefts, rights, count);
+        case deepRumble: return renderKind<rumbleStep> (generators, n, k, gain, lefts, rights, count);
+        case vinylDust:  return renderKind<dustStep> (generators, n, k, gain, lefts, rights, count);
+        case nightWind:  return renderKind<windStep> (generators, n, k, gain, lefts, rights, count);
+        case softRain:   return renderKind<rainStep> (generators, n, k, gain, lefts, rights, count);
+        default:         return renderKind<hissStep> (generators, n, k, gain, lefts, rights, count); // "Tape Hiss"
     }
 }
 

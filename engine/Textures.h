@@ -52,6 +52,11 @@ struct TextureGenerator
         left and right. Kinds 0..5 as in textureNames; any other value renders
         "Tape Hiss". */
     void render (int kind, float gain, float* left, float* right, int count) noexcept;
+
+    /** render for one or two generators of the same kind and gain at once, each into its own
+        outputs: the same samples, in less time, since the two interleave. */
+    static void renderTogether (TextureGenerator* const* generators, int numGenerators, int kind, float gain,
+                                float* const* lefts, float* const* rights, int count) noexcept;
 };
 
 /** The calibration run behind textureGain: the gain that brings each texture

@@ -155,12 +155,13 @@ void Voice::render (float* left, float* right, int count, BlockParams& params) n
     if (count <= 0)
         return;
 
-    mixLayers (count, params);
+    beginMix (count, params);
+    endMix (count, params);
     auto* self = this;
     shapeOutputs (&self, 1, left, right, count, params.filterType);
 }
 
-void Voice::mixLayers (int count, BlockParams& params) noexcept
+void Voice::beginMix (int count, BlockParams& params) noexcept
 {
     count = std::min (count, maxBlockSize);
     const auto dt = (float) count / params.sampleRate;
@@ -169,10 +170,50 @@ void Voice::mixLayers (int count, BlockParams& params) noexcept
     std::fill_n (scratch.voiceLeft.begin(), count, 0.0f);
     std::fill_n (scratch.voiceRight.begin(), count, 0.0f);
 
-    for (int j = 0; j < numLayers; ++j)
-        renderLayer (j, count, dt, params);
+    for (int j = 0; j < textureLayer; ++j)
+    {
+        const auto gains = advanceLayer (j, dt, params);
+        if (! gains.silent)
+            renderTonal (layers[(size_t) j], params.layers[(size_t) j], count, params);
+        finishLayer (j, count, gains, params);
+    }
 
-    updateFilter (dt, params);
+    textureGains = advanceLayer (textureLayer, dt, params);
+    pendingTexture = -1;
+    if (textureGains.silent)
+        return;
+
+    const auto& block = params.layers[(size_t) textureLayer];
+    if (block.source == nullptr)
+        pendingTexture = std::clamp (block.builtInIndex, 0, textureCount - 1);
+    else
+        renderTextureSource (layers[(size_t) textureLayer], block, count, params.sampleRate);
+}
+
+void Voice::renderTextures (Voice& a, Voice& b, int count) noexcept
+{
+    if (a.pendingTexture < 0 || a.pendingTexture != b.pendingTexture)
+        return;
+
+    TextureGenerator* const generators[] = { &a.layers[(size_t) textureLayer].texture, &b.layers[(size_t) textureLayer].texture };
+    float* const lefts[] = { a.scratch.layerLeft.data(), b.scratch.layerLeft.data() };
+    float* const rights[] = { a.scratch.layerRight.data(), b.scratch.layerRight.data() };
+    TextureGenerator::renderTogether (generators, 2, a.pendingTexture, textureGain (a.pendingTexture), lefts, rights,
+                                      std::min (count, maxBlockSize));
+    a.pendingTexture = b.pendingTexture = -1;
+}
+
+void Voice::endMix (int count, BlockParams& params) noexcept
+{
+    count = std::min (count, maxBlockSize);
+
+    if (pendingTexture >= 0)
+        layers[(size_t) textureLayer].texture.render (pendingTexture, textureGain (pendingTexture),
+                                                      scratch.layerLeft.data(), scratch.layerRight.data(), count);
+    pendingTexture = -1;
+
+    finishLayer (textureLayer, count, textureGains, params);
+    updateFilter ((float) count / params.sampleRate, params);
 }
 
 void Voice::advanceGlide (float dt, float glideTime) noexcept
@@ -192,7 +233,7 @@ void Voice::advanceGlide (float dt, float glideTime) noexcept
     }
 }
 
-void Voice::renderLayer (int index, int count, float dt, BlockParams& params) noexcept
+Voice::LayerGains Voice::advanceLayer (int index, float dt, const BlockParams& params) noexcept
 {
     auto& layer = layers[(size_t) index];
     const auto& block = params.layers[(size_t) index];
@@ -218,47 +259,40 @@ void Voice::renderLayer (int index, int count, float dt, BlockParams& params) no
     }
 
     const auto gain = layer.levelWobble * block.gain * block.crossfadeGain;
-    const auto newLeft = gain * leftOfPan (layer.livePan);
-    const auto newRight = gain * rightOfPan (layer.livePan);
-
-    const auto silent = std::max ({ std::abs (layer.lastLeftGain), std::abs (layer.lastRightGain),
-                                    std::abs (newLeft), std::abs (newRight) }) < silentGain;
-
-    if (! silent)
-    {
-        if (isTexture)
-            renderTexture (layer, block, count, params.sampleRate);
-        else
-            renderTonal (layer, block, count, params);
-
-        mixLayer (layer, scratch.layerLeft.data(), scratch.layerRight.data(), newLeft, newRight, count,
-                  params.layerEnergy[(size_t) index]);
-    }
-
-    layer.lastLeftGain = newLeft;
-    layer.lastRightGain = newRight;
+    LayerGains gains;
+    gains.left = gain * leftOfPan (layer.livePan);
+    gains.right = gain * rightOfPan (layer.livePan);
+    gains.silent = std::max ({ std::abs (layer.lastLeftGain), std::abs (layer.lastRightGain),
+                               std::abs (gains.left), std::abs (gains.right) }) < silentGain;
+    return gains;
 }
 
-void Voice::renderTexture (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept
+void Voice::finishLayer (int index, int count, LayerGains gains, BlockParams& params) noexcept
+{
+    auto& layer = layers[(size_t) index];
+
+    if (! gains.silent)
+        mixLayer (layer, scratch.layerLeft.data(), scratch.layerRight.data(), gains.left, gains.right, count,
+                  params.layerEnergy[(size_t) index]);
+
+    layer.lastLeftGain = gains.left;
+    layer.lastRightGain = gains.right;
+}
+
+void Voice::renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept
 {
     auto* left = scratch.layerLeft.data();
     auto* right = scratch.layerRight.data();
 
-    if (block.source == nullptr)
-    {
-        const auto kind = std::clamp (block.builtInIndex, 0, textureCount - 1);
-        layer.texture.render (kind, textureGain (kind), left, right, count);
-    }
-    else if (block.source->singleCycle)
+    if (block.source->singleCycle)
     {
         std::fill_n (left, count, 0.0f);
         std::fill_n (right, count, 0.0f);
+        return;
     }
-    else
-    {
-        renderSample (*block.source, layer.position, block.source->sampleRate / (double) sampleRate, count,
-                      left, right, block.regionStart, block.regionLength, true);
-    }
+
+    renderSample (*block.source, layer.position, block.source->sampleRate / (double) sampleRate, count,
+                  left, right, block.regionStart, block.regionLength, true);
 }
 
 void Voice::renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params) noexcept

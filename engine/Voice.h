@@ -102,11 +102,16 @@ struct Voice
     /** Adds count (<= 32) samples to both outputs and the layer energies to params. */
     void render (float* left, float* right, int count, BlockParams& params) noexcept;
 
-    /** render in two steps, so that a caller can shape two voices in one pass, whose filters
-        then run side by side: mixLayers mixes the voice's layers for count (<= 32) samples and
-        sets its filter for them; shapeOutputs filters and shapes the mix of each of one or two
-        voices, which mixed the same count, and adds them to both outputs in the order given. */
-    void mixLayers (int count, BlockParams& params) noexcept;
+    /** render in steps, so that a caller can take two voices through it side by side, where
+        each would otherwise wait on its own chains of dependent steps. beginMix mixes the tonal
+        layers for count (<= 32) samples and moves the texture layer's drift; renderTextures
+        renders the built-in textures of two voices that began, when they play the same kind;
+        endMix mixes the texture layer (rendering it if still due) and sets the filter;
+        shapeOutputs filters and shapes the mix of each of one or two voices, which mixed the
+        same count, and adds them to both outputs in the order given. */
+    void beginMix (int count, BlockParams& params) noexcept;
+    static void renderTextures (Voice& a, Voice& b, int count) noexcept;
+    void endMix (int count, BlockParams& params) noexcept;
     static void shapeOutputs (Voice* const* voices, int numVoices, float* left, float* right, int count,
                               int filterType) noexcept;
 
@@ -132,11 +137,20 @@ private:
         std::array<float, maxBlockSize> unisonLeft {}, unisonRight {};
     };
 
+    /** A layer's gains for the sub-block, and whether it and the last are all silent. */
+    struct LayerGains
+    {
+        float left = 0.0f;
+        float right = 0.0f;
+        bool silent = true;
+    };
+
     void startSource (LayerState& layer, const LayerBlock& block, bool isTexture, float sampleRate) noexcept;
     void advanceGlide (float dt, float glideTime) noexcept;
-    void renderLayer (int index, int count, float dt, BlockParams& params) noexcept;
+    LayerGains advanceLayer (int index, float dt, const BlockParams& params) noexcept;
+    void finishLayer (int index, int count, LayerGains gains, BlockParams& params) noexcept;
     void renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params) noexcept;
-    void renderTexture (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
+    void renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
     void startUnisonVoices (LayerState& layer, const LayerBlock& block, int count) noexcept;
     void mixLayer (LayerState& layer, const float* left, const float* right, float newLeft, float newRight,
                    int count, float& energy) noexcept;
@@ -149,6 +163,8 @@ private:
     float nextGain() noexcept;
 
     Scratch scratch;
+    LayerGains textureGains;   // between beginMix and endMix
+    int pendingTexture = -1;   // the built-in texture kind still to render in this sub-block, or -1
 };
 
 } // namespace halvane
