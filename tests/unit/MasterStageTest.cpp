@@ -17,8 +17,6 @@ namespace
 using halvane::MasterSettings;
 using halvane::MasterStage;
 
-constexpr double pi = 3.14159265358979323846;
-
 struct Stereo
 {
     std::vector<float> left, right;
@@ -267,7 +265,7 @@ TEST (MasterStage, FilterResponseIsTheSameAtEverySampleRate)
             MasterStage stage;
             stage.prepare (sampleRate, settings);
             const auto length = (int) (sampleRate * 0.5);
-            const auto out = run (stage, tone (length, sampleRate, [&] (double t) { return 0.5 * std::sin (2.0 * pi * probe.frequency * t); }),
+            const auto out = run (stage, tone (length, sampleRate, [&] (double t) { return 0.5 * std::sin (juce::MathConstants<double>::twoPi * probe.frequency * t); }),
                                   settings);
             const auto gain = rms (out.left, (size_t) length / 2) / (0.5 / std::sqrt (2.0));
             EXPECT_NEAR (20.0 * std::log10 (gain), 20.0 * std::log10 (probe.butterworthGain), probe.toleranceDb)
@@ -336,7 +334,7 @@ TEST (MasterStage, CrushHoldsAndQuantises)
         MasterStage stage;
         stage.prepare (c.sampleRate, settings);
 
-        const auto input = tone (1024, c.sampleRate, [] (double t) { return 0.9 * std::sin (2.0 * pi * 50.0 * t); });
+        const auto input = tone (1024, c.sampleRate, [] (double t) { return 0.9 * std::sin (juce::MathConstants<double>::twoPi * 50.0 * t); });
         const auto out = run (stage, input, settings, 100);
 
         for (size_t i = 0; i < out.left.size(); ++i)
@@ -387,7 +385,7 @@ TEST (MasterStage, SaturationAddsNoOffset)
     stage.prepare (48000.0, settings);
 
     // The bias makes the shape lopsided; the offset remover takes the resulting offset away.
-    const auto out = run (stage, tone (96000, 48000.0, [] (double t) { return 0.6 * std::sin (2.0 * pi * 200.0 * t); }),
+    const auto out = run (stage, tone (96000, 48000.0, [] (double t) { return 0.6 * std::sin (juce::MathConstants<double>::twoPi * 200.0 * t); }),
                           settings);
     double mean = 0.0;
     for (size_t i = 48000; i < out.left.size(); ++i)
@@ -404,7 +402,7 @@ TEST (MasterStage, TurningSaturationOffIsClickFree)
     stage.prepare (sampleRate, settings);
 
     // A low tone over an offset: the worst case for an offset remover that stops abruptly.
-    const auto input = tone (48000, sampleRate, [] (double t) { return 0.4 + 0.3 * std::sin (2.0 * pi * 40.0 * t); });
+    const auto input = tone (48000, sampleRate, [] (double t) { return 0.4 + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 40.0 * t); });
     const auto before = run (stage, input, settings);
 
     settings.saturation = 0.0f;
@@ -428,7 +426,7 @@ TEST (MasterStage, ALevelToneLeavesTheSignalAndMovingItIsClickFree)
     stage.prepare (sampleRate, settings);
 
     // A level tilt is skipped, so its split falls behind a low tone over an offset.
-    const auto input = tone (24000, sampleRate, [] (double t) { return 0.4 + 0.3 * std::sin (2.0 * pi * 40.0 * t); });
+    const auto input = tone (24000, sampleRate, [] (double t) { return 0.4 + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 40.0 * t); });
     const auto level = run (stage, input, settings);
     expectNear (level, input, 0.0f, "level");
 

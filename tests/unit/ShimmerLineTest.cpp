@@ -1,6 +1,7 @@
 #include "engine/ShimmerLine.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +9,6 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 double meanSquare (const std::vector<float>& signal)
 {
     double sum = 0.0;
@@ -29,7 +28,7 @@ double bandPower (const std::vector<float>& signal, double centre, double sample
         double sine = 0.0, cosine = 0.0;
         for (size_t i = 0; i < signal.size(); ++i)
         {
-            const auto angle = 2.0 * pi * frequency * (double) i / sampleRate;
+            const auto angle = juce::MathConstants<double>::twoPi * frequency * (double) i / sampleRate;
             sine += signal[i] * std::sin (angle);
             cosine += signal[i] * std::cos (angle);
         }
@@ -51,7 +50,7 @@ TEST (ShimmerLine, SoundsAnOctaveAboveItsInputAtEverySampleRate)
         const auto length = (int) sampleRate;
         std::vector<float> in ((size_t) length), silence ((size_t) length), left ((size_t) length), right ((size_t) length);
         for (int i = 0; i < length; ++i)
-            in[(size_t) i] = (float) std::sin (2.0 * pi * 300.0 * i / sampleRate);
+            in[(size_t) i] = (float) std::sin (juce::MathConstants<double>::twoPi * 300.0 * i / sampleRate);
         const float* const inputs[] { in.data(), silence.data() };
         float* const outputs[] { left.data(), right.data() };
         line.process (inputs, outputs, length);
