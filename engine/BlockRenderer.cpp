@@ -364,36 +364,27 @@ void BlockRenderer::renderRange (float* left, float* right, int start, int lengt
 
         advanceFlutter (count);
 
-        // Voices go in pairs, whose textures and filters run side by side; each adds to the
-        // output in turn.
-        int pending = -1;
+        // Voices go in groups of four, whose textures and filters run side by side; each adds to
+        // the output in turn.
+        int group[Voice::maxGroup];
+        int grouped = 0;
         for (int i = 0; i < numVoices; ++i)
         {
             if (voices[(size_t) i].isIdle())
                 continue;
 
             beginVoice (i, count);
+            group[grouped++] = i;
 
-            if (pending < 0)
+            if (grouped == Voice::maxGroup)
             {
-                pending = i;
-                continue;
+                finishGroup (group, grouped, left + start, right + start, count);
+                grouped = 0;
             }
-
-            Voice::renderTextures (voices[(size_t) pending], voices[(size_t) i], count);
-            finishVoice (pending, count);
-            finishVoice (i, count);
-            Voice* const pair[] = { &voices[(size_t) pending], &voices[(size_t) i] };
-            Voice::shapeOutputs (pair, 2, left + start, right + start, count, block.filterType);
-            pending = -1;
         }
 
-        if (pending >= 0)
-        {
-            finishVoice (pending, count);
-            Voice* const single[] = { &voices[(size_t) pending] };
-            Voice::shapeOutputs (single, 1, left + start, right + start, count, block.filterType);
-        }
+        if (grouped > 0)
+            finishGroup (group, grouped, left + start, right + start, count);
 
         start += count;
         length -= count;
@@ -416,6 +407,18 @@ void BlockRenderer::finishVoice (int index, int count) noexcept
     if (&params != &block)
         for (int j = 0; j < numLayers; ++j)
             block.layerEnergy[(size_t) j] += params.layerEnergy[(size_t) j];
+}
+
+void BlockRenderer::finishGroup (const int* indices, int size, float* left, float* right, int count) noexcept
+{
+    Voice* group[Voice::maxGroup] {};
+    for (int v = 0; v < size; ++v)
+        group[v] = &voices[(size_t) indices[v]];
+
+    Voice::renderTextures (group, size, count);
+    for (int v = 0; v < size; ++v)
+        finishVoice (indices[v], count);
+    Voice::shapeOutputs (group, size, left, right, count, block.filterType);
 }
 
 BlockParams& BlockRenderer::variedParams (int voice) noexcept

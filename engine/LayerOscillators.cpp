@@ -51,21 +51,33 @@ namespace
         return p < 1.0f ? p : 0.0f; // rounding up to a whole period is the period's start
     }
 
-    /** Four successive samples of one phase, one run of four after the other. */
+    /** Four successive samples of one phase, one run of four after the other. The table indices
+        come from the same phases stepped in plain integers, which is cheaper than taking them
+        out of the lanes. */
     struct PhaseRun
     {
         __m128i phases;
         __m128i step4;
+        uint32_t first;
+        uint32_t step;
 
-        PhaseRun (uint32_t start, uint32_t step) noexcept
-            : phases (_mm_setr_epi32 ((int) (start + step), (int) (start + 2 * step),
-                                      (int) (start + 3 * step), (int) (start + 4 * step))),
-              step4 (_mm_set1_epi32 ((int) (4 * step)))
+        PhaseRun (uint32_t start, uint32_t stepSize) noexcept
+            : phases (_mm_setr_epi32 ((int) (start + stepSize), (int) (start + 2 * stepSize),
+                                      (int) (start + 3 * stepSize), (int) (start + 4 * stepSize))),
+              step4 (_mm_set1_epi32 ((int) (4 * stepSize))),
+              first (start + stepSize),
+              step (stepSize)
         {
         }
 
-        __m128i next() noexcept
+        /** The next four phases, and their table indices into index. */
+        __m128i next (uint32_t* index) noexcept
         {
+            index[0] = first >> fractionBits;
+            index[1] = (first + step) >> fractionBits;
+            index[2] = (first + 2 * step) >> fractionBits;
+            index[3] = (first + 3 * step) >> fractionBits;
+            first += 4 * step;
             const auto current = phases;
             phases = _mm_add_epi32 (phases, step4);
             return current;
@@ -79,12 +91,12 @@ namespace
         const float* upper = nullptr;
         float mix = 0.0f;
 
-        __m128 read (__m128i phase) const noexcept
+        __m128 read (PhaseRun& run) const noexcept
         {
+            uint32_t index[4];
+            const auto phase = run.next (index);
             const auto fraction = _mm_and_si128 (phase, _mm_set1_epi32 ((1 << fractionBits) - 1));
             const auto t = _mm_mul_ps (_mm_cvtepi32_ps (fraction), _mm_set1_ps (1.0f / (float) (1 << fractionBits)));
-            alignas (16) uint32_t index[4];
-            _mm_store_si128 ((__m128i*) index, _mm_srli_epi32 (phase, fractionBits));
 
             const auto a = interpolate (lower, index, t);
             const auto b = interpolate (upper, index, t);
@@ -227,9 +239,9 @@ namespace
 
         for (int g = 0; g < groups; ++g)
         {
-            const auto m = set.reader.read (mid.next());
-            const auto l = set.reader.read (low.next());
-            const auto h = set.reader.read (high.next());
+            const auto m = set.reader.read (mid);
+            const auto l = set.reader.read (low);
+            const auto h = set.reader.read (high);
             const auto wetLeft = _mm_mul_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (near, l), m), _mm_mul_ps (far, h)), gainLeft);
             const auto wetRight = _mm_mul_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (far, l), m), _mm_mul_ps (near, h)), gainRight);
             auto* outLeft = left + 4 * g;
@@ -248,7 +260,7 @@ namespace
 
         for (int g = 0; g < groups; ++g)
         {
-            const auto reading = set.reader.read (run.next());
+            const auto reading = set.reader.read (run);
             auto* outLeft = left + 4 * g;
             auto* outRight = right + 4 * g;
             const auto wetLeft = _mm_mul_ps (reading, gainLeft);

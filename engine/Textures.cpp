@@ -1,6 +1,7 @@
 #include "engine/Textures.h"
 
 #include "engine/BuiltInWaves.h"
+#include "engine/FloatLanes.h"
 #include "engine/Xorshift.h"
 
 #include <algorithm>
@@ -19,8 +20,36 @@ float onePole (float hz, float sampleRate) noexcept
     return 1.0f - std::exp (-twoPi * hz / sampleRate);
 }
 
+using Lanes = FloatLanes;
+constexpr int maxLanes = FloatLanes::count;
+
+/** The four generators' random states, stepped as nextRandom steps one. */
+struct Draws
+{
+    __m128i state;
+
+    void step() noexcept
+    {
+        state = _mm_xor_si128 (state, _mm_slli_epi32 (state, 13));
+        state = _mm_xor_si128 (state, _mm_srli_epi32 (state, 17));
+        state = _mm_xor_si128 (state, _mm_slli_epi32 (state, 5));
+    }
+
+    /** As unitDraw: the top 24 bits, which convert exactly as a signed number. */
+    Lanes unit() noexcept
+    {
+        step();
+        return Lanes (_mm_cvtepi32_ps (_mm_srli_epi32 (state, 8))) * (1.0f / 16777216.0f);
+    }
+
+    Lanes signedUnit() noexcept
+    {
+        return 2.0f * unit() - 1.0f;
+    }
+};
+
 /** Paul Kellet's refined pink filter over one channel's seven states. */
-inline float pinkNoise (float* b, float w) noexcept
+inline Lanes pinkNoise (Lanes* b, Lanes w) noexcept
 {
     b[0] = 0.99886f * b[0] + 0.0555179f * w;
     b[1] = 0.99332f * b[1] + 0.0750759f * w;
@@ -33,13 +62,18 @@ inline float pinkNoise (float* b, float w) noexcept
     return pink;
 }
 
-/** A random impulse of amplitude floor..1 and random sign, drawn from the next
-    two steps (the sign first: the order of the draws is part of the sound). */
-float impulse (uint32_t& rng, float floor) noexcept
+/** In the lanes whose next draw falls below chance, a random impulse of amplitude floor..1 and
+    random sign from the two draws after it (the sign first: the order of the draws is part of
+    the sound); elsewhere current, and those lanes' states move on by the one draw only. */
+Lanes impulseBelow (Lanes chance, Draws& rng, float floor, Lanes current) noexcept
 {
-    const auto sign = signedDraw (rng);
-    const auto size = floor + (1.0f - floor) * unitDraw (rng);
-    return size * sign;
+    const auto fires = _mm_cmplt_ps (rng.unit().v, chance.v);
+    const auto before = rng.state;
+    const auto sign = rng.signedUnit();
+    const auto size = floor + (1.0f - floor) * rng.unit();
+    const auto keep = _mm_castps_si128 (fires);
+    rng.state = _mm_or_si128 (_mm_and_si128 (keep, rng.state), _mm_andnot_si128 (keep, before));
+    return select (fires, size * sign, current);
 }
 
 /** What one render call reads but does not change: the one-pole factors, the event chances
@@ -50,67 +84,113 @@ struct Coefficients
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
 };
 
-/** One channel's states as plain locals, so that a sample loop keeps them in registers. */
+/** Four values of a float, one per generator; lanes past the last generator repeat it. */
+template <typename Field>
+Lanes gather (int numGenerators, Field field) noexcept
+{
+    alignas (16) float values[maxLanes];
+    for (int g = 0; g < maxLanes; ++g)
+        values[g] = field (std::min (g, numGenerators - 1));
+    return _mm_load_ps (values);
+}
+
+/** The same for each generator's coefficients. */
+struct LaneCoefficients
+{
+    Lanes c200, c1500, c3000, c4000, c6000, c9000, crackleChance, dropChance, a1, a2, a3;
+
+    LaneCoefficients (const Coefficients* k, int n) noexcept
+        : c200 (gather (n, [k] (int g) { return k[g].poles.c200; })),
+          c1500 (gather (n, [k] (int g) { return k[g].poles.c1500; })),
+          c3000 (gather (n, [k] (int g) { return k[g].poles.c3000; })),
+          c4000 (gather (n, [k] (int g) { return k[g].poles.c4000; })),
+          c6000 (gather (n, [k] (int g) { return k[g].poles.c6000; })),
+          c9000 (gather (n, [k] (int g) { return k[g].poles.c9000; })),
+          crackleChance (gather (n, [k] (int g) { return k[g].poles.crackleChance; })),
+          dropChance (gather (n, [k] (int g) { return k[g].poles.dropChance; })),
+          a1 (gather (n, [k] (int g) { return k[g].a1; })),
+          a2 (gather (n, [k] (int g) { return k[g].a2; })),
+          a3 (gather (n, [k] (int g) { return k[g].a3; }))
+    {
+    }
+};
+
+/** One channel's states of the four generators as plain locals, so that a sample loop keeps
+    them in registers. */
 struct Channel
 {
-    float pink[7];
-    float rumble, lowpass, hissLow, rainLow, crackle, drop, ic1, ic2;
+    Lanes pink[7];
+    Lanes rumble, lowpass, hissLow, rainLow, crackle, drop, ic1, ic2;
 
-    Channel() noexcept = default;
-
-    Channel (const TextureGenerator& g, int c) noexcept
-        : rumble (g.rumble[c]), lowpass (g.lowpass[c]), hissLow (g.hissLow[c]), rainLow (g.rainLow[c]),
-          crackle (g.crackle[c]), drop (g.drop[c]), ic1 (g.windBand[c][0]), ic2 (g.windBand[c][1])
+    Channel (TextureGenerator* const* gs, int n, int c) noexcept
+        : rumble (gather (n, [=] (int g) { return gs[g]->rumble[c]; })),
+          lowpass (gather (n, [=] (int g) { return gs[g]->lowpass[c]; })),
+          hissLow (gather (n, [=] (int g) { return gs[g]->hissLow[c]; })),
+          rainLow (gather (n, [=] (int g) { return gs[g]->rainLow[c]; })),
+          crackle (gather (n, [=] (int g) { return gs[g]->crackle[c]; })),
+          drop (gather (n, [=] (int g) { return gs[g]->drop[c]; })),
+          ic1 (gather (n, [=] (int g) { return gs[g]->windBand[c][0]; })),
+          ic2 (gather (n, [=] (int g) { return gs[g]->windBand[c][1]; }))
     {
-        std::copy (g.pink[c], g.pink[c] + 7, pink);
+        for (int i = 0; i < 7; ++i)
+            pink[i] = gather (n, [=] (int g) { return gs[g]->pink[c][i]; });
     }
 
-    void saveTo (TextureGenerator& g, int c) const noexcept
+    void saveTo (TextureGenerator* const* gs, int n, int c) const noexcept
     {
-        std::copy (pink, pink + 7, g.pink[c]);
-        g.rumble[c] = rumble;
-        g.lowpass[c] = lowpass;
-        g.hissLow[c] = hissLow;
-        g.rainLow[c] = rainLow;
-        g.crackle[c] = crackle;
-        g.drop[c] = drop;
-        g.windBand[c][0] = ic1;
-        g.windBand[c][1] = ic2;
+        for (int i = 0; i < 7; ++i)
+            scatter (pink[i], gs, n, [=] (TextureGenerator& g) -> float& { return g.pink[c][i]; });
+        scatter (rumble, gs, n, [=] (TextureGenerator& g) -> float& { return g.rumble[c]; });
+        scatter (lowpass, gs, n, [=] (TextureGenerator& g) -> float& { return g.lowpass[c]; });
+        scatter (hissLow, gs, n, [=] (TextureGenerator& g) -> float& { return g.hissLow[c]; });
+        scatter (rainLow, gs, n, [=] (TextureGenerator& g) -> float& { return g.rainLow[c]; });
+        scatter (crackle, gs, n, [=] (TextureGenerator& g) -> float& { return g.crackle[c]; });
+        scatter (drop, gs, n, [=] (TextureGenerator& g) -> float& { return g.drop[c]; });
+        scatter (ic1, gs, n, [=] (TextureGenerator& g) -> float& { return g.windBand[c][0]; });
+        scatter (ic2, gs, n, [=] (TextureGenerator& g) -> float& { return g.windBand[c][1]; });
+    }
+
+    template <typename Field>
+    static void scatter (Lanes value, TextureGenerator* const* gs, int n, Field field) noexcept
+    {
+        alignas (16) float values[maxLanes];
+        _mm_store_ps (values, value.v);
+        for (int g = 0; g < n; ++g)
+            field (*gs[g]) = values[g];
     }
 };
 
 /** One texture kind's sample of a channel from the white draw w; the random events draw
     further values from rng. */
-using KindStep = float (*) (Channel&, float w, uint32_t& rng, const Coefficients&);
+using KindStep = Lanes (*) (Channel&, Lanes w, Draws& rng, const LaneCoefficients&);
 
-float airStep (Channel& s, float w, uint32_t&, const Coefficients& k)
+Lanes airStep (Channel& s, Lanes w, Draws&, const LaneCoefficients& k)
 {
-    s.lowpass += (w - s.lowpass) * k.poles.c4000;
+    s.lowpass += (w - s.lowpass) * k.c4000;
     return w - s.lowpass;
 }
 
-float pinkStep (Channel& s, float w, uint32_t&, const Coefficients&)
+Lanes pinkStep (Channel& s, Lanes w, Draws&, const LaneCoefficients&)
 {
     return pinkNoise (s.pink, w) * 0.11f;
 }
 
-float rumbleStep (Channel& s, float w, uint32_t&, const Coefficients& k)
+Lanes rumbleStep (Channel& s, Lanes w, Draws&, const LaneCoefficients& k)
 {
     s.rumble = 0.03f * w + 0.997f * s.rumble;
-    s.lowpass += (s.rumble - s.lowpass) * k.poles.c200;
+    s.lowpass += (s.rumble - s.lowpass) * k.c200;
     return s.lowpass;
 }
 
-float dustStep (Channel& s, float w, uint32_t& rng, const Coefficients& k)
+Lanes dustStep (Channel& s, Lanes w, Draws& rng, const LaneCoefficients& k)
 {
-    s.lowpass += (w - s.lowpass) * k.poles.c6000;
-    if (unitDraw (rng) < k.poles.crackleChance)
-        s.crackle = impulse (rng, 0.4f);
+    s.lowpass += (w - s.lowpass) * k.c6000;
+    s.crackle = impulseBelow (k.crackleChance, rng, 0.4f, s.crackle);
     s.crackle *= 0.82f;
     return 0.12f * s.lowpass + s.crackle;
 }
 
-float windStep (Channel& s, float w, uint32_t&, const Coefficients& k)
+Lanes windStep (Channel& s, Lanes w, Draws&, const LaneCoefficients& k)
 {
     const auto bp = k.a1 * s.ic1 + k.a2 * (w - s.ic2);
     const auto lp = s.ic2 + k.a2 * s.ic1 + k.a3 * (w - s.ic2);
@@ -119,64 +199,62 @@ float windStep (Channel& s, float w, uint32_t&, const Coefficients& k)
     return bp;
 }
 
-float rainStep (Channel& s, float w, uint32_t& rng, const Coefficients& k)
+Lanes rainStep (Channel& s, Lanes w, Draws& rng, const LaneCoefficients& k)
 {
-    if (unitDraw (rng) < k.poles.dropChance)
-        s.drop = impulse (rng, 0.3f);
+    s.drop = impulseBelow (k.dropChance, rng, 0.3f, s.drop);
     s.drop *= 0.93f;
-    s.rainLow += (s.drop - s.rainLow) * k.poles.c3000;
+    s.rainLow += (s.drop - s.rainLow) * k.c3000;
     return pinkNoise (s.pink, w) * 0.11f * 0.35f + (s.drop - s.rainLow) * 1.6f;
 }
 
-float hissStep (Channel& s, float w, uint32_t&, const Coefficients& k)
+Lanes hissStep (Channel& s, Lanes w, Draws&, const LaneCoefficients& k)
 {
-    s.lowpass += (w - s.lowpass) * k.poles.c9000;
-    s.hissLow += (s.lowpass - s.hissLow) * k.poles.c1500;
+    s.lowpass += (w - s.lowpass) * k.c9000;
+    s.hissLow += (s.lowpass - s.hissLow) * k.c1500;
     return s.lowpass - s.hissLow;
 }
 
-/** The sample loop of one kind, chosen once per call, over one or two generators; each one's
-    left and right draw in turn. Two generators interleave, so that neither waits on its own
-    chain of random steps. */
-template <KindStep step, int numGenerators>
-void renderKind (TextureGenerator* const* generators, const Coefficients* k, float gain,
-                 float* const* lefts, float* const* rights, int count) noexcept
-{
-    Channel l[numGenerators], r[numGenerators];
-    uint32_t rng[numGenerators];
-
-    for (int g = 0; g < numGenerators; ++g)
-    {
-        l[g] = Channel (*generators[g], 0);
-        r[g] = Channel (*generators[g], 1);
-        rng[g] = generators[g]->rng;
-    }
-
-    for (int n = 0; n < count; ++n)
-    {
-        for (int g = 0; g < numGenerators; ++g)
-        {
-            lefts[g][n] = step (l[g], signedDraw (rng[g]), rng[g], k[g]) * gain;
-            rights[g][n] = step (r[g], signedDraw (rng[g]), rng[g], k[g]) * gain;
-        }
-    }
-
-    for (int g = 0; g < numGenerators; ++g)
-    {
-        generators[g]->rng = rng[g];
-        l[g].saveTo (*generators[g], 0);
-        r[g].saveTo (*generators[g], 1);
-    }
-}
-
+/** The sample loop of one kind, chosen once per call, over up to four generators in the lanes of
+    one set of registers; each one's left and right draw in turn. The lanes hide each
+    generator's chain of random steps behind the others'. */
 template <KindStep step>
-void renderKind (TextureGenerator* const* generators, int numGenerators, const Coefficients* k, float gain,
+void renderKind (TextureGenerator* const* generators, int n, const Coefficients* k, float gain,
                  float* const* lefts, float* const* rights, int count) noexcept
 {
-    if (numGenerators == 2)
-        renderKind<step, 2> (generators, k, gain, lefts, rights, count);
-    else
-        renderKind<step, 1> (generators, k, gain, lefts, rights, count);
+    constexpr int chunk = 32;
+    const LaneCoefficients lanes (k, n);
+    Channel l (generators, n, 0), r (generators, n, 1);
+    alignas (16) uint32_t seeds[maxLanes];
+    for (int g = 0; g < maxLanes; ++g)
+        seeds[g] = generators[std::min (g, n - 1)]->rng;
+    Draws rng { _mm_load_si128 ((const __m128i*) seeds) };
+
+    for (int done = 0; done < count; done += chunk)
+    {
+        const auto length = std::min (count - done, chunk);
+        alignas (16) float outLeft[chunk][maxLanes], outRight[chunk][maxLanes];
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto wl = rng.signedUnit();
+            _mm_store_ps (outLeft[i], (step (l, wl, rng, lanes) * gain).v);
+            const auto wr = rng.signedUnit();
+            _mm_store_ps (outRight[i], (step (r, wr, rng, lanes) * gain).v);
+        }
+
+        for (int g = 0; g < n; ++g)
+            for (int i = 0; i < length; ++i)
+            {
+                lefts[g][done + i] = outLeft[i][g];
+                rights[g][done + i] = outRight[i][g];
+            }
+    }
+
+    _mm_store_si128 ((__m128i*) seeds, rng.state);
+    for (int g = 0; g < n; ++g)
+        generators[g]->rng = seeds[g];
+    l.saveTo (generators, n, 0);
+    r.saveTo (generators, n, 1);
 }
 
 /** What one render call of a kind reads, made once per call: it moves "Night Wind"'s slow
@@ -253,8 +331,8 @@ void TextureGenerator::render (int kind, float gain, float* left, float* right, 
 void TextureGenerator::renderTogether (TextureGenerator* const* generators, int numGenerators, int kind, float gain,
                                        float* const* lefts, float* const* rights, int count) noexcept
 {
-    numGenerators = std::clamp (numGenerators, 1, 2);
-    Coefficients k[2];
+    numGenerators = std::clamp (numGenerators, 1, maxLanes);
+    Coefficients k[maxLanes];
     for (int g = 0; g < numGenerators; ++g)
         k[g] = coefficientsFor (*generators[g], kind, count);
 

@@ -53,8 +53,8 @@ struct TextureGenerator
         "Tape Hiss". */
     void render (int kind, float gain, float* left, float* right, int count) noexcept;
 
-    /** render for one or two generators of the same kind and gain at once, each into its own
-        outputs: the same samples, in less time, since the two interleave. */
+    /** render for one to four generators of the same kind and gain at once, each into its own
+        outputs: the same samples, in less time, since they run side by side. */
     static void renderTogether (TextureGenerator* const* generators, int numGenerators, int kind, float gain,
                                 float* const* lefts, float* const* rights, int count) noexcept;
 };

@@ -1,5 +1,6 @@
 #include "engine/Voice.h"
 
+#include "engine/FloatLanes.h"
 #include "engine/LoadedSource.h"
 #include "engine/Xorshift.h"
 
@@ -190,17 +191,31 @@ void Voice::beginMix (int count, BlockParams& params) noexcept
         renderTextureSource (layers[(size_t) textureLayer], block, count, params.sampleRate);
 }
 
-void Voice::renderTextures (Voice& a, Voice& b, int count) noexcept
+void Voice::renderTextures (Voice* const* voices, int numVoices, int count) noexcept
 {
-    if (a.pendingTexture < 0 || a.pendingTexture != b.pendingTexture)
-        return;
+    numVoices = std::min (numVoices, maxGroup);
+    const auto kind = numVoices > 0 ? voices[0]->pendingTexture : -1;
+    TextureGenerator* generators[maxGroup];
+    float* lefts[maxGroup];
+    float* rights[maxGroup];
+    int together = 0;
 
-    TextureGenerator* const generators[] = { &a.layers[(size_t) textureLayer].texture, &b.layers[(size_t) textureLayer].texture };
-    float* const lefts[] = { a.scratch.layerLeft.data(), b.scratch.layerLeft.data() };
-    float* const rights[] = { a.scratch.layerRight.data(), b.scratch.layerRight.data() };
-    TextureGenerator::renderTogether (generators, 2, a.pendingTexture, textureGain (a.pendingTexture), lefts, rights,
-                                      std::min (count, maxBlockSize));
-    a.pendingTexture = b.pendingTexture = -1;
+    // Voices of another kind render on their own in endMix.
+    for (int v = 0; v < numVoices && kind >= 0; ++v)
+    {
+        auto& voice = *voices[v];
+        if (voice.pendingTexture != kind)
+            continue;
+        generators[together] = &voice.layers[(size_t) textureLayer].texture;
+        lefts[together] = voice.scratch.layerLeft.data();
+        rights[together] = voice.scratch.layerRight.data();
+        voice.pendingTexture = -1;
+        ++together;
+    }
+
+    if (together > 0)
+        TextureGenerator::renderTogether (generators, together, kind, textureGain (kind), lefts, rights,
+                                          std::min (count, maxBlockSize));
 }
 
 void Voice::endMix (int count, BlockParams& params) noexcept
@@ -387,18 +402,15 @@ void Voice::shapeOutputs (Voice* const* voices, int numVoices, float* left, floa
                           int filterType) noexcept
 {
     count = std::min (count, maxBlockSize);
+    numVoices = std::min (numVoices, maxGroup);
     for (int v = 0; v < numVoices; ++v)
         voices[v]->envelopeGains (voices[v]->scratch.unisonLeft.data(), count); // free once the layers are mixed
 
-    const auto pair = numVoices == 2;
     switch (std::clamp (filterType, 0, 2))
     {
-        case 1:  return pair ? filterInto<FilterType::bandPass, 2> (voices, left, right, count)
-                             : filterInto<FilterType::bandPass, 1> (voices, left, right, count);
-        case 2:  return pair ? filterInto<FilterType::highPass, 2> (voices, left, right, count)
-                             : filterInto<FilterType::highPass, 1> (voices, left, right, count);
-        default: return pair ? filterInto<FilterType::lowPass, 2> (voices, left, right, count)
-                             : filterInto<FilterType::lowPass, 1> (voices, left, right, count);
+        case 1:  return filterInto<FilterType::bandPass> (voices, numVoices, left, right, count);
+        case 2:  return filterInto<FilterType::highPass> (voices, numVoices, left, right, count);
+        default: return filterInto<FilterType::lowPass> (voices, numVoices, left, right, count);
     }
 }
 
@@ -416,26 +428,29 @@ void Voice::envelopeGains (float* gains, int count) noexcept
         gains[i] *= velocityGain;
 }
 
-template <Voice::FilterType type, int numVoices>
-void Voice::filterInto (Voice* const* voices, float* left, float* right, int count) noexcept
+template <Voice::FilterType type>
+void Voice::filterInto (Voice* const* voices, int numVoices, float* left, float* right, int count) noexcept
 {
-    /** One voice's filter in plain locals, which stay in registers across the loop; two voices'
-        filters interleave, so that neither waits on its own states. */
-    struct Lane
-    {
-        const float* inLeft;
-        const float* inRight;
-        const float* gains;
-        float a1, a2, a3, k;
-        float leftBand, leftLow, rightBand, rightLow;
+    using Lanes = FloatLanes;
+    constexpr int lanes = Lanes::count;
+    static_assert (maxGroup == lanes, "one voice in each lane");
 
-        float step (float in, float& ic1, float& ic2) const noexcept
+    /** The filters of up to four voices, one in each lane, so that none waits on its own states;
+        a lane without a voice filters silence through zero coefficients and is never read. */
+    struct Filters
+    {
+        Lanes a1, a2, a3, k;
+        Lanes ic1[2], ic2[2];
+
+        Lanes step (int channel, Lanes in) noexcept
         {
-            const auto d = in - ic2;
-            const auto band = a1 * ic1 + a2 * d;
-            const auto low = ic2 + a2 * ic1 + a3 * d;
-            ic1 = 2.0f * band - ic1;
-            ic2 = 2.0f * low - ic2;
+            auto& band1 = ic1[channel];
+            auto& low2 = ic2[channel];
+            const auto d = in - low2;
+            const auto band = a1 * band1 + a2 * d;
+            const auto low = low2 + a2 * band1 + a3 * d;
+            band1 = 2.0f * band - band1;
+            low2 = 2.0f * low - low2;
 
             if constexpr (type == FilterType::bandPass)
                 return k * 1.4f * band;
@@ -446,31 +461,83 @@ void Voice::filterInto (Voice* const* voices, float* left, float* right, int cou
         }
     };
 
-    Lane lanes[numVoices];
-    for (int v = 0; v < numVoices; ++v)
+    alignas (16) static const float silence[maxBlockSize] {};
+    const float* inputs[2][lanes];
+    const float* gains[lanes] {};
+    enum { a1, a2, a3, k, leftBand, leftLow, rightBand, rightLow, fields };
+    alignas (16) float values[fields][lanes] {};
+
+    for (int v = 0; v < lanes; ++v)
     {
-        const auto& voice = *voices[v];
+        inputs[0][v] = inputs[1][v] = silence;
+        if (v >= numVoices)
+            continue;
+
+        auto& voice = *voices[v];
         const auto& f = voice.filter;
-        lanes[v] = { voice.scratch.voiceLeft.data(), voice.scratch.voiceRight.data(), voice.scratch.unisonLeft.data(),
-                     f.a1, f.a2, f.a3, f.k, f.ic1[0], f.ic2[0], f.ic1[1], f.ic2[1] };
+        inputs[0][v] = voice.scratch.voiceLeft.data();
+        inputs[1][v] = voice.scratch.voiceRight.data();
+        gains[v] = voice.scratch.unisonLeft.data();
+        const float lane[fields] = { f.a1, f.a2, f.a3, f.k, f.ic1[0], f.ic2[0], f.ic1[1], f.ic2[1] };
+        for (int j = 0; j < fields; ++j)
+            values[j][v] = lane[j];
     }
 
-    for (int i = 0; i < count; ++i)
+    const auto load = [&values] (int field) { return Lanes (_mm_load_ps (values[field])); };
+    Filters filters { load (a1), load (a2), load (a3), load (k),
+                      { load (leftBand), load (rightBand) }, { load (leftLow), load (rightLow) } };
+    float* const outputs[] = { left, right };
+
+    for (int i = 0; i < count; i += lanes)
     {
-        for (auto& lane : lanes)
+        const auto length = std::min (count - i, lanes);
+
+        for (int c = 0; c < 2; ++c)
         {
-            left[i] += lane.step (lane.inLeft[i], lane.leftBand, lane.leftLow) * lane.gains[i];
-            right[i] += lane.step (lane.inRight[i], lane.rightBand, lane.rightLow) * lane.gains[i];
+            // Four samples of every voice turn into four steps of all the lanes and back.
+            Lanes runs[lanes];
+            for (int v = 0; v < lanes; ++v)
+                runs[v] = _mm_loadu_ps (inputs[c][v] + i);
+            transpose (runs);
+            for (int n = 0; n < length; ++n)
+                runs[n] = filters.step (c, runs[n]);
+            transpose (runs);
+
+            // Each voice adds to the output in turn, in the order given.
+            auto* out = outputs[c] + i;
+            for (int v = 0; v < numVoices; ++v)
+                runs[v] *= Lanes (_mm_loadu_ps (gains[v] + i));
+
+            if (length == lanes)
+            {
+                auto sum = Lanes (_mm_loadu_ps (out));
+                for (int v = 0; v < numVoices; ++v)
+                    sum += runs[v];
+                _mm_storeu_ps (out, sum.v);
+                continue;
+            }
+
+            alignas (16) float wet[lanes][lanes];
+            for (int v = 0; v < numVoices; ++v)
+                _mm_store_ps (wet[v], runs[v].v);
+            for (int n = 0; n < length; ++n)
+                for (int v = 0; v < numVoices; ++v)
+                    out[n] += wet[v][n];
         }
     }
+
+    _mm_store_ps (values[leftBand], filters.ic1[0].v);
+    _mm_store_ps (values[rightBand], filters.ic1[1].v);
+    _mm_store_ps (values[leftLow], filters.ic2[0].v);
+    _mm_store_ps (values[rightLow], filters.ic2[1].v);
 
     for (int v = 0; v < numVoices; ++v)
     {
         auto& f = voices[v]->filter;
-        f.ic1[0] = flushTiny (lanes[v].leftBand);
-        f.ic2[0] = flushTiny (lanes[v].leftLow);
-        f.ic1[1] = flushTiny (lanes[v].rightBand);
-        f.ic2[1] = flushTiny (lanes[v].rightLow);
+        f.ic1[0] = flushTiny (values[leftBand][v]);
+        f.ic2[0] = flushTiny (values[leftLow][v]);
+        f.ic1[1] = flushTiny (values[rightBand][v]);
+        f.ic2[1] = flushTiny (values[rightLow][v]);
     }
 }
 

@@ -69,6 +69,7 @@ struct Voice
     static constexpr int maxVaryOffsets = 256;
     static constexpr int numLayers = BlockParams::numLayers;
     static constexpr int textureLayer = 2;
+    static constexpr int maxGroup = 4; // voices taken through render side by side
 
     int note = -1;
     bool keyDown = false;
@@ -102,15 +103,15 @@ struct Voice
     /** Adds count (<= 32) samples to both outputs and the layer energies to params. */
     void render (float* left, float* right, int count, BlockParams& params) noexcept;
 
-    /** render in steps, so that a caller can take two voices through it side by side, where
-        each would otherwise wait on its own chains of dependent steps. beginMix mixes the tonal
-        layers for count (<= 32) samples and moves the texture layer's drift; renderTextures
-        renders the built-in textures of two voices that began, when they play the same kind;
-        endMix mixes the texture layer (rendering it if still due) and sets the filter;
-        shapeOutputs filters and shapes the mix of each of one or two voices, which mixed the
-        same count, and adds them to both outputs in the order given. */
+    /** render in steps, so that a caller can take up to four voices through it side by side,
+        where each would otherwise wait on its own chains of dependent steps. beginMix mixes the
+        tonal layers for count (<= 32) samples and moves the texture layer's drift;
+        renderTextures renders at once the built-in textures of those voices that began and play
+        the first one's kind; endMix mixes the texture layer (rendering it if still due) and sets
+        the filter; shapeOutputs filters and shapes the mix of each of up to four voices, which
+        mixed the same count, and adds them to both outputs in the order given. */
     void beginMix (int count, BlockParams& params) noexcept;
-    static void renderTextures (Voice& a, Voice& b, int count) noexcept;
+    static void renderTextures (Voice* const* voices, int numVoices, int count) noexcept;
     void endMix (int count, BlockParams& params) noexcept;
     static void shapeOutputs (Voice* const* voices, int numVoices, float* left, float* right, int count,
                               int filterType) noexcept;
@@ -158,8 +159,8 @@ private:
     enum class FilterType { lowPass, bandPass, highPass };
 
     void envelopeGains (float* gains, int count) noexcept;
-    template <FilterType type, int numVoices>
-    static void filterInto (Voice* const* voices, float* left, float* right, int count) noexcept;
+    template <FilterType type>
+    static void filterInto (Voice* const* voices, int numVoices, float* left, float* right, int count) noexcept;
     float nextGain() noexcept;
 
     Scratch scratch;
