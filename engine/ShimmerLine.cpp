@@ -1,9 +1,3 @@
-// Floating-point traps are never enabled here. Without this GCC keeps every loop whose body
-// clamps before it multiplies or divides (fastSin, fastTanh) scalar.
-#if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC optimize ("no-trapping-math")
-#endif
-
 #include "engine/ShimmerLine.h"
 
 #include "engine/FastMath.h"
