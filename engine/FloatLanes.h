@@ -25,12 +25,6 @@ struct FloatLanes
     FloatLanes& operator*= (FloatLanes b) noexcept { return *this = *this * b; }
 };
 
-/** Where mask is set, a; elsewhere b. */
-inline FloatLanes select (__m128 mask, FloatLanes a, FloatLanes b) noexcept
-{
-    return _mm_or_ps (_mm_and_ps (mask, a.v), _mm_andnot_ps (mask, b.v));
-}
-
 /** Turns four rows of four into four columns: four voices' runs of four samples into four
     samples' values of the four voices, and back. */
 inline void transpose (FloatLanes* rows) noexcept

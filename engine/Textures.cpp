@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace halvane
 {
@@ -23,23 +24,22 @@ float onePole (float hz, float sampleRate) noexcept
 using Lanes = FloatLanes;
 constexpr int maxLanes = FloatLanes::count;
 
-/** The four generators' random states, stepped as nextRandom steps one. */
+/** The random states of numGenerators generators, stepped as nextRandom steps one, each in its
+    own integer register: their chains run side by side, and each step is shorter there than in
+    the vector lanes. A draw fills the lanes past the last generator with its value. */
+template <int numGenerators>
 struct Draws
 {
-    __m128i state;
-
-    void step() noexcept
-    {
-        state = _mm_xor_si128 (state, _mm_slli_epi32 (state, 13));
-        state = _mm_xor_si128 (state, _mm_srli_epi32 (state, 17));
-        state = _mm_xor_si128 (state, _mm_slli_epi32 (state, 5));
-    }
+    uint32_t state[numGenerators];
 
     /** As unitDraw: the top 24 bits, which convert exactly as a signed number. */
     Lanes unit() noexcept
     {
-        step();
-        return Lanes (_mm_cvtepi32_ps (_mm_srli_epi32 (state, 8))) * (1.0f / 16777216.0f);
+        for (auto& s : state)
+            nextRandom (s);
+        const auto at = [this] (int g) { return (int) state[std::min (g, numGenerators - 1)]; };
+        const auto states = _mm_setr_epi32 (at (0), at (1), at (2), at (3));
+        return Lanes (_mm_cvtepi32_ps (_mm_srli_epi32 (states, 8))) * (1.0f / 16777216.0f);
     }
 
     Lanes signedUnit() noexcept
@@ -62,18 +62,30 @@ inline Lanes pinkNoise (Lanes* b, Lanes w) noexcept
     return pink;
 }
 
-/** In the lanes whose next draw falls below chance, a random impulse of amplitude floor..1 and
-    random sign from the two draws after it (the sign first: the order of the draws is part of
-    the sound); elsewhere current, and those lanes' states move on by the one draw only. */
+/** A random impulse of amplitude floor..1 and random sign, drawn from the next
+    two steps (the sign first: the order of the draws is part of the sound). */
+float impulse (uint32_t& rng, float floor) noexcept
+{
+    const auto sign = signedDraw (rng);
+    const auto size = floor + (1.0f - floor) * unitDraw (rng);
+    return size * sign;
+}
+
+/** In the lanes whose next draw falls below chance, a random impulse; elsewhere current. Events
+    are rare, so the impulses are drawn one generator at a time. */
+template <typename Draws>
 Lanes impulseBelow (Lanes chance, Draws& rng, float floor, Lanes current) noexcept
 {
-    const auto fires = _mm_cmplt_ps (rng.unit().v, chance.v);
-    const auto before = rng.state;
-    const auto sign = rng.signedUnit();
-    const auto size = floor + (1.0f - floor) * rng.unit();
-    const auto keep = _mm_castps_si128 (fires);
-    rng.state = _mm_or_si128 (_mm_and_si128 (keep, rng.state), _mm_andnot_si128 (keep, before));
-    return select (fires, size * sign, current);
+    const auto fires = _mm_movemask_ps (_mm_cmplt_ps (rng.unit().v, chance.v));
+    if (fires == 0)
+        return current;
+
+    alignas (16) float values[maxLanes];
+    _mm_store_ps (values, current.v);
+    for (size_t g = 0; g < std::size (rng.state); ++g)
+        if ((fires >> g) & 1)
+            values[g] = impulse (rng.state[g], floor);
+    return _mm_load_ps (values);
 }
 
 /** What one render call reads but does not change: the one-pole factors, the event chances
@@ -84,14 +96,13 @@ struct Coefficients
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
 };
 
-/** Four values of a float, one per generator; lanes past the last generator repeat it. */
+/** Four values of a float, one per generator; lanes past the last generator repeat it. Built
+    in the registers: four scalar stores read back as one vector would stall. */
 template <typename Field>
 Lanes gather (int numGenerators, Field field) noexcept
 {
-    alignas (16) float values[maxLanes];
-    for (int g = 0; g < maxLanes; ++g)
-        values[g] = field (std::min (g, numGenerators - 1));
-    return _mm_load_ps (values);
+    const auto last = numGenerators - 1;
+    return _mm_setr_ps (field (0), field (std::min (1, last)), field (std::min (2, last)), field (std::min (3, last)));
 }
 
 /** The same for each generator's coefficients. */
@@ -162,19 +173,23 @@ struct Channel
 
 /** One texture kind's sample of a channel from the white draw w; the random events draw
     further values from rng. */
-using KindStep = Lanes (*) (Channel&, Lanes w, Draws& rng, const LaneCoefficients&);
+template <int numGenerators>
+using KindStep = Lanes (*) (Channel&, Lanes w, Draws<numGenerators>& rng, const LaneCoefficients&);
 
+template <typename Draws>
 Lanes airStep (Channel& s, Lanes w, Draws&, const LaneCoefficients& k)
 {
     s.lowpass += (w - s.lowpass) * k.c4000;
     return w - s.lowpass;
 }
 
+template <typename Draws>
 Lanes pinkStep (Channel& s, Lanes w, Draws&, const LaneCoefficients&)
 {
     return pinkNoise (s.pink, w) * 0.11f;
 }
 
+template <typename Draws>
 Lanes rumbleStep (Channel& s, Lanes w, Draws&, const LaneCoefficients& k)
 {
     s.rumble = 0.03f * w + 0.997f * s.rumble;
@@ -182,6 +197,7 @@ Lanes rumbleStep (Channel& s, Lanes w, Draws&, const LaneCoefficients& k)
     return s.lowpass;
 }
 
+template <typename Draws>
 Lanes dustStep (Channel& s, Lanes w, Draws& rng, const LaneCoefficients& k)
 {
     s.lowpass += (w - s.lowpass) * k.c6000;
@@ -190,6 +206,7 @@ Lanes dustStep (Channel& s, Lanes w, Draws& rng, const LaneCoefficients& k)
     return 0.12f * s.lowpass + s.crackle;
 }
 
+template <typename Draws>
 Lanes windStep (Channel& s, Lanes w, Draws&, const LaneCoefficients& k)
 {
     const auto bp = k.a1 * s.ic1 + k.a2 * (w - s.ic2);
@@ -199,6 +216,7 @@ Lanes windStep (Channel& s, Lanes w, Draws&, const LaneCoefficients& k)
     return bp;
 }
 
+template <typename Draws>
 Lanes rainStep (Channel& s, Lanes w, Draws& rng, const LaneCoefficients& k)
 {
     s.drop = impulseBelow (k.dropChance, rng, 0.3f, s.drop);
@@ -207,6 +225,7 @@ Lanes rainStep (Channel& s, Lanes w, Draws& rng, const LaneCoefficients& k)
     return pinkNoise (s.pink, w) * 0.11f * 0.35f + (s.drop - s.rainLow) * 1.6f;
 }
 
+template <typename Draws>
 Lanes hissStep (Channel& s, Lanes w, Draws&, const LaneCoefficients& k)
 {
     s.lowpass += (w - s.lowpass) * k.c9000;
@@ -214,20 +233,19 @@ Lanes hissStep (Channel& s, Lanes w, Draws&, const LaneCoefficients& k)
     return s.lowpass - s.hissLow;
 }
 
-/** The sample loop of one kind, chosen once per call, over up to four generators in the lanes of
-    one set of registers; each one's left and right draw in turn. The lanes hide each
-    generator's chain of random steps behind the others'. */
-template <KindStep step>
-void renderKind (TextureGenerator* const* generators, int n, const Coefficients* k, float gain,
+/** The sample loop of one kind, chosen once per call, over numGenerators generators in the
+    lanes of one set of registers; each one's left and right draw in turn. */
+template <int numGenerators, KindStep<numGenerators> step>
+void renderKind (TextureGenerator* const* generators, const Coefficients* k, float gain,
                  float* const* lefts, float* const* rights, int count) noexcept
 {
+    constexpr int n = numGenerators;
     constexpr int chunk = 32;
     const LaneCoefficients lanes (k, n);
     Channel l (generators, n, 0), r (generators, n, 1);
-    alignas (16) uint32_t seeds[maxLanes];
-    for (int g = 0; g < maxLanes; ++g)
-        seeds[g] = generators[std::min (g, n - 1)]->rng;
-    Draws rng { _mm_load_si128 ((const __m128i*) seeds) };
+    Draws<n> rng;
+    for (int g = 0; g < n; ++g)
+        rng.state[g] = generators[g]->rng;
 
     for (int done = 0; done < count; done += chunk)
     {
@@ -250,11 +268,26 @@ void renderKind (TextureGenerator* const* generators, int n, const Coefficients*
             }
     }
 
-    _mm_store_si128 ((__m128i*) seeds, rng.state);
     for (int g = 0; g < n; ++g)
-        generators[g]->rng = seeds[g];
+        generators[g]->rng = rng.state[g];
     l.saveTo (generators, n, 0);
     r.saveTo (generators, n, 1);
+}
+
+template <int n>
+void renderKindOf (int kind, TextureGenerator* const* generators, const Coefficients* k, float gain,
+                   float* const* lefts, float* const* rights, int count) noexcept
+{
+    switch (kind)
+    {
+        case air:        return renderKind<n, airStep<Draws<n>>> (generators, k, gain, lefts, rights, count);
+        case pinkMist:   return renderKind<n, pinkStep<Draws<n>>> (generators, k, gain, lefts, rights, count);
+        case deepRumble: return renderKind<n, rumbleStep<Draws<n>>> (generators, k, gain, lefts, rights, count);
+        case vinylDust:  return renderKind<n, dustStep<Draws<n>>> (generators, k, gain, lefts, rights, count);
+        case nightWind:  return renderKind<n, windStep<Draws<n>>> (generators, k, gain, lefts, rights, count);
+        case softRain:   return renderKind<n, rainStep<Draws<n>>> (generators, k, gain, lefts, rights, count);
+        default:         return renderKind<n, hissStep<Draws<n>>> (generators, k, gain, lefts, rights, count); // "Tape Hiss"
+    }
 }
 
 /** What one render call of a kind reads, made once per call: it moves "Night Wind"'s slow
@@ -336,16 +369,12 @@ void TextureGenerator::renderTogether (TextureGenerator* const* generators, int 
     for (int g = 0; g < numGenerators; ++g)
         k[g] = coefficientsFor (*generators[g], kind, count);
 
-    const auto n = numGenerators;
-    switch (kind)
+    switch (numGenerators)
     {
-        case air:        return renderKind<airStep> (generators, n, k, gain, lefts, rights, count);
-        case pinkMist:   return renderKind<pinkStep> (generators, n, k, gain, lefts, rights, count);
-        case deepRumble: return renderKind<rumbleStep> (generators, n, k, gain, lefts, rights, count);
-        case vinylDust:  return renderKind<dustStep> (generators, n, k, gain, lefts, rights, count);
-        case nightWind:  return renderKind<windStep> (generators, n, k, gain, lefts, rights, count);
-        case softRain:   return renderKind<rainStep> (generators, n, k, gain, lefts, rights, count);
-        default:         return renderKind<hissStep> (generators, n, k, gain, lefts, rights, count); // "Tape Hiss"
+        case 1:  return renderKindOf<1> (kind, generators, k, gain, lefts, rights, count);
+        case 2:  return renderKindOf<2> (kind, generators, k, gain, lefts, rights, count);
+        case 3:  return renderKindOf<3> (kind, generators, k, gain, lefts, rights, count);
+        default: return renderKindOf<4> (kind, generators, k, gain, lefts, rights, count);
     }
 }
 

@@ -435,37 +435,10 @@ void Voice::filterInto (Voice* const* voices, int numVoices, float* left, float*
     constexpr int lanes = Lanes::count;
     static_assert (maxGroup == lanes, "one voice in each lane");
 
-    /** The filters of up to four voices, one in each lane, so that none waits on its own states;
-        a lane without a voice filters silence through zero coefficients and is never read. */
-    struct Filters
-    {
-        Lanes a1, a2, a3, k;
-        Lanes ic1[2], ic2[2];
-
-        Lanes step (int channel, Lanes in) noexcept
-        {
-            auto& band1 = ic1[channel];
-            auto& low2 = ic2[channel];
-            const auto d = in - low2;
-            const auto band = a1 * band1 + a2 * d;
-            const auto low = low2 + a2 * band1 + a3 * d;
-            band1 = 2.0f * band - band1;
-            low2 = 2.0f * low - low2;
-
-            if constexpr (type == FilterType::bandPass)
-                return k * 1.4f * band;
-            else if constexpr (type == FilterType::highPass)
-                return in - k * band - low;
-            else
-                return low;
-        }
-    };
-
     alignas (16) static const float silence[maxBlockSize] {};
     const float* inputs[2][lanes];
     const float* gains[lanes] {};
-    enum { a1, a2, a3, k, leftBand, leftLow, rightBand, rightLow, fields };
-    alignas (16) float values[fields][lanes] {};
+    const StereoSvf* filters[lanes] {};
 
     for (int v = 0; v < lanes; ++v)
     {
@@ -474,62 +447,96 @@ void Voice::filterInto (Voice* const* voices, int numVoices, float* left, float*
             continue;
 
         auto& voice = *voices[v];
-        const auto& f = voice.filter;
         inputs[0][v] = voice.scratch.voiceLeft.data();
         inputs[1][v] = voice.scratch.voiceRight.data();
         gains[v] = voice.scratch.unisonLeft.data();
-        const float lane[fields] = { f.a1, f.a2, f.a3, f.k, f.ic1[0], f.ic2[0], f.ic1[1], f.ic2[1] };
-        for (int j = 0; j < fields; ++j)
-            values[j][v] = lane[j];
+        filters[v] = &voice.filter;
     }
 
-    const auto load = [&values] (int field) { return Lanes (_mm_load_ps (values[field])); };
-    Filters filters { load (a1), load (a2), load (a3), load (k),
-                      { load (leftBand), load (rightBand) }, { load (leftLow), load (rightLow) } };
-    float* const outputs[] = { left, right };
-
-    for (int i = 0; i < count; i += lanes)
+    // Up to four voices' filters, one in each lane, so that none waits on its own states; a lane
+    // without a voice filters silence through zero coefficients and is never read. The lanes are
+    // built in the registers: four scalar stores read back as one vector would stall.
+    const auto gather = [&filters] (auto field)
     {
-        const auto length = std::min (count - i, lanes);
+        const auto of = [&] (int v) { return filters[v] != nullptr ? field (*filters[v]) : 0.0f; };
+        return Lanes (_mm_setr_ps (of (0), of (1), of (2), of (3)));
+    };
+    const auto c1 = gather ([] (const StereoSvf& f) { return f.a1; });
+    const auto c2 = gather ([] (const StereoSvf& f) { return f.a2; });
+    const auto c3 = gather ([] (const StereoSvf& f) { return f.a3; });
+    const auto damping = gather ([] (const StereoSvf& f) { return f.k; });
+    auto leftIc1 = gather ([] (const StereoSvf& f) { return f.ic1[0]; });
+    auto leftIc2 = gather ([] (const StereoSvf& f) { return f.ic2[0]; });
+    auto rightIc1 = gather ([] (const StereoSvf& f) { return f.ic1[1]; });
+    auto rightIc2 = gather ([] (const StereoSvf& f) { return f.ic2[1]; });
 
-        for (int c = 0; c < 2; ++c)
+    const auto step = [&] (Lanes in, Lanes& ic1, Lanes& ic2)
+    {
+        const auto d = in - ic2;
+        const auto band = c1 * ic1 + c2 * d;
+        const auto low = ic2 + c2 * ic1 + c3 * d;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
+
+        if constexpr (type == FilterType::bandPass)
+            return damping * 1.4f * band;
+        else if constexpr (type == FilterType::highPass)
+            return in - damping * band - low;
+        else
+            return low;
+    };
+
+    // Each voice adds to the output in turn, in the order given.
+    const auto addRuns = [numVoices, &gains] (float* out, const Lanes* runs, int i)
+    {
+        auto sum = Lanes (_mm_loadu_ps (out));
+        for (int v = 0; v < numVoices; ++v)
+            sum += runs[v] * Lanes (_mm_loadu_ps (gains[v] + i));
+        _mm_storeu_ps (out, sum.v);
+    };
+
+    int i = 0;
+    for (; i + lanes <= count; i += lanes)
+    {
+        // Four samples of every voice turn into four steps of all the lanes, and back.
+        Lanes l[lanes], r[lanes];
+        for (int v = 0; v < lanes; ++v)
         {
-            // Four samples of every voice turn into four steps of all the lanes and back.
-            Lanes runs[lanes];
-            for (int v = 0; v < lanes; ++v)
-                runs[v] = _mm_loadu_ps (inputs[c][v] + i);
-            transpose (runs);
-            for (int n = 0; n < length; ++n)
-                runs[n] = filters.step (c, runs[n]);
-            transpose (runs);
+            l[v] = _mm_loadu_ps (inputs[0][v] + i);
+            r[v] = _mm_loadu_ps (inputs[1][v] + i);
+        }
+        transpose (l);
+        transpose (r);
+        for (int n = 0; n < lanes; ++n)
+        {
+            l[n] = step (l[n], leftIc1, leftIc2);
+            r[n] = step (r[n], rightIc1, rightIc2);
+        }
+        transpose (l);
+        transpose (r);
+        addRuns (left + i, l, i);
+        addRuns (right + i, r, i);
+    }
 
-            // Each voice adds to the output in turn, in the order given.
-            auto* out = outputs[c] + i;
-            for (int v = 0; v < numVoices; ++v)
-                runs[v] *= Lanes (_mm_loadu_ps (gains[v] + i));
-
-            if (length == lanes)
-            {
-                auto sum = Lanes (_mm_loadu_ps (out));
-                for (int v = 0; v < numVoices; ++v)
-                    sum += runs[v];
-                _mm_storeu_ps (out, sum.v);
-                continue;
-            }
-
-            alignas (16) float wet[lanes][lanes];
-            for (int v = 0; v < numVoices; ++v)
-                _mm_store_ps (wet[v], runs[v].v);
-            for (int n = 0; n < length; ++n)
-                for (int v = 0; v < numVoices; ++v)
-                    out[n] += wet[v][n];
+    for (; i < count; ++i)
+    {
+        const auto at = [i] (const float* const* from) { return _mm_setr_ps (from[0][i], from[1][i], from[2][i], from[3][i]); };
+        alignas (16) float wetLeft[lanes], wetRight[lanes];
+        _mm_store_ps (wetLeft, step (at (inputs[0]), leftIc1, leftIc2).v);
+        _mm_store_ps (wetRight, step (at (inputs[1]), rightIc1, rightIc2).v);
+        for (int v = 0; v < numVoices; ++v)
+        {
+            left[i] += wetLeft[v] * gains[v][i];
+            right[i] += wetRight[v] * gains[v][i];
         }
     }
 
-    _mm_store_ps (values[leftBand], filters.ic1[0].v);
-    _mm_store_ps (values[rightBand], filters.ic1[1].v);
-    _mm_store_ps (values[leftLow], filters.ic2[0].v);
-    _mm_store_ps (values[rightLow], filters.ic2[1].v);
+    enum { leftBand, leftLow, rightBand, rightLow, states };
+    alignas (16) float values[states][lanes];
+    _mm_store_ps (values[leftBand], leftIc1.v);
+    _mm_store_ps (values[leftLow], leftIc2.v);
+    _mm_store_ps (values[rightBand], rightIc1.v);
+    _mm_store_ps (values[rightLow], rightIc2.v);
 
     for (int v = 0; v < numVoices; ++v)
     {
