@@ -1,3 +1,4 @@
+#include "engine/FrozenSources.h"
 #include "engine/HalvaneProcessor.h"
 #include "tools/bench/Bench.h"
 
@@ -12,8 +13,7 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int seconds = 10;
 
-/** CPU seconds of the calling thread only: a new processor renders its frozen bank on the loader
-    thread meanwhile, which must not count as rendering cost. */
+/** CPU seconds of the calling thread only: no loader thread's work counts as rendering cost. */
 double threadCpuSeconds()
 {
     timespec now {};
@@ -28,6 +28,9 @@ void setToMaximum (halvane::HalvaneProcessor& processor, const char* id)
 
 double measure (halvane::HalvaneProcessor& processor, int notes)
 {
+    // Rendered here, before the clock starts, the frozen bank leaves the loader thread nothing
+    // to do: rendering it meanwhile on another core would slow this one by a varying amount.
+    halvane::frozenBank();
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
 
