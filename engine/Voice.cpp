@@ -194,14 +194,19 @@ void Voice::beginMix (int count, BlockParams& params) noexcept
 void Voice::renderTextures (Voice* const* voices, int numVoices, int count) noexcept
 {
     numVoices = std::min (numVoices, maxGroup);
-    const auto kind = numVoices > 0 ? voices[0]->pendingTexture : -1;
+    auto kind = -1;
+    for (int v = 0; v < numVoices && kind < 0; ++v)
+        kind = voices[v]->pendingTexture;
+    if (kind < 0)
+        return;
+
     TextureGenerator* generators[maxGroup];
     float* lefts[maxGroup];
     float* rights[maxGroup];
     int together = 0;
 
     // Voices of another kind render on their own in endMix.
-    for (int v = 0; v < numVoices && kind >= 0; ++v)
+    for (int v = 0; v < numVoices; ++v)
     {
         auto& voice = *voices[v];
         if (voice.pendingTexture != kind)
@@ -213,9 +218,8 @@ void Voice::renderTextures (Voice* const* voices, int numVoices, int count) noex
         ++together;
     }
 
-    if (together > 0)
-        TextureGenerator::renderTogether (generators, together, kind, textureGain (kind), lefts, rights,
-                                          std::min (count, maxBlockSize));
+    TextureGenerator::renderTogether (generators, together, kind, textureGain (kind), lefts, rights,
+                                      std::min (count, maxBlockSize));
 }
 
 void Voice::endMix (int count, BlockParams& params) noexcept

@@ -107,7 +107,7 @@ struct Voice
         where each would otherwise wait on its own chains of dependent steps. beginMix mixes the
         tonal layers for count (<= 32) samples and moves the texture layer's drift;
         renderTextures renders at once the built-in textures of those voices that began and play
-        the first one's kind; endMix mixes the texture layer (rendering it if still due) and sets
+        the first kind due; endMix mixes the texture layer (rendering it if still due) and sets
         the filter; shapeOutputs filters and shapes the mix of each of up to four voices, which
         mixed the same count, and adds them to both outputs in the order given. */
     void beginMix (int count, BlockParams& params) noexcept;
