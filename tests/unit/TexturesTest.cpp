@@ -175,3 +175,59 @@ TEST (Textures, NamesCountsAndGainsClampTheirIndex)
 }
 
 } // namespace
+
+// Voices render their textures side by side; each must still hear exactly its own generator,
+// whatever the group size, the kind, or the chunk lengths the sub-blocks give.
+TEST (Textures, RenderingTogetherGivesEachGeneratorItsOwnSamples)
+{
+    constexpr int frames = 48000;
+    const auto inUnevenChunks = [] (auto&& renderChunk)
+    {
+        constexpr int chunks[] = { 32, 7, 1, 17, 32, 3 };
+        for (int offset = 0, c = 0; offset < frames; offset += chunks[c++ % 6])
+            renderChunk (offset, std::min (chunks[c % 6], frames - offset));
+    };
+    const auto seedOf = [] (int voice) { return (uint32_t) (11 + 7 * voice); };
+
+    for (int kind = 0; kind < halvane::textureCount; ++kind)
+    {
+        for (int group = 1; group <= 4; ++group)
+        {
+            std::vector<TextureGenerator> generators ((size_t) group);
+            std::vector<TextureGenerator*> pointers;
+            std::vector<Render> together;
+            for (int g = 0; g < group; ++g)
+            {
+                generators[(size_t) g].init (seedOf (g), 48000.0f);
+                pointers.push_back (&generators[(size_t) g]);
+                together.push_back ({ std::vector<float> (frames), std::vector<float> (frames) });
+            }
+
+            std::vector<float*> lefts ((size_t) group), rights ((size_t) group);
+            inUnevenChunks ([&] (int offset, int count)
+            {
+                for (int g = 0; g < group; ++g)
+                {
+                    lefts[(size_t) g] = together[(size_t) g].left.data() + offset;
+                    rights[(size_t) g] = together[(size_t) g].right.data() + offset;
+                }
+                TextureGenerator::renderTogether (pointers.data(), group, kind, 0.7f, lefts.data(), rights.data(), count);
+            });
+
+            for (int g = 0; g < group; ++g)
+            {
+                TextureGenerator alone;
+                alone.init (seedOf (g), 48000.0f);
+                Render expected { std::vector<float> (frames), std::vector<float> (frames) };
+                inUnevenChunks ([&] (int offset, int count)
+                {
+                    alone.render (kind, 0.7f, expected.left.data() + offset, expected.right.data() + offset, count);
+                });
+                const auto where = "kind " + std::to_string (kind) + ", group of " + std::to_string (group)
+                                   + ", voice " + std::to_string (g);
+                EXPECT_EQ (expected.left, together[(size_t) g].left) << where;
+                EXPECT_EQ (expected.right, together[(size_t) g].right) << where;
+            }
+        }
+    }
+}
