@@ -2,8 +2,7 @@
 // must never crash, hang or allocate without bound, and must leave every parameter finite and
 // the program index inside the list. Built and run by tools/fuzz/run-state.
 
-#include "framework/BaseProcessor.h"
-#include "framework/ParameterHelpers.h"
+#include "tests/support/TestProcessor.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,25 +11,6 @@
 
 namespace
 {
-juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
-{
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    ambient::addFloat (layout, "freq", "Frequency", 20.0f, 20000.0f, 1000.0f, "Hz", 1000.0f);
-    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { "count", 1 }, "Count", 1, 8, 4));
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "on", 1 }, "On", true));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "mode", 1 }, "Mode",
-                                                              juce::StringArray { "A", "B", "C" }, 0));
-    return layout;
-}
-
-class FuzzProcessor : public ambient::BaseProcessor
-{
-public:
-    FuzzProcessor() : ambient::BaseProcessor (makeLayout(), "fuzz", 0xff000000, { { "One", { { "freq", 300.0f } } } }, 1.0) {}
-    void prepareToPlay (double, int) override {}
-    void renderBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-};
-
 void check (bool condition, const char* what)
 {
     if (! condition)
@@ -43,7 +23,7 @@ void check (bool condition, const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static FuzzProcessor processor;
+    static testsupport::TestProcessor processor (0, { { "One", { { "freq", 300.0f } } } });
     processor.setStateInformation (data, (int) size);
 
     for (auto* parameter : processor.getParameters())
