@@ -1,9 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 // Per-sample functions for the hot loops, where a library call per sample costs more than the
-// rest of the loop. Both stay within a few units in the last place of float precision.
+// rest of the loop. Each stays within a few units in the last place of float precision.
 namespace halvane
 {
 
@@ -46,6 +48,30 @@ inline float fastTanh (float x) noexcept
     q = q * x2 + 4.89352518554385e-03f;
 
     return x * p / q;
+}
+
+/** log2(x) for any positive normal x, within 2e-7 of the exact value plus its float rounding: the
+    exponent, and the series of atanh for the mantissa folded into [sqrt(1/2), sqrt(2)). */
+inline float fastLog2 (float x) noexcept
+{
+    uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    auto exponent = (int) (bits >> 23) - 127;
+    bits = (bits & 0x007fffffu) | 0x3f800000u;
+    float mantissa;
+    std::memcpy (&mantissa, &bits, sizeof mantissa);
+
+    if (mantissa > 1.41421356f)
+    {
+        mantissa *= 0.5f;
+        ++exponent;
+    }
+
+    constexpr auto twoOverLn2 = 2.88539008177792681f;
+    const auto s = (mantissa - 1.0f) / (mantissa + 1.0f);
+    const auto s2 = s * s;
+    const auto series = s * twoOverLn2 * (1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f)))));
+    return (float) exponent + series;
 }
 
 } // namespace halvane

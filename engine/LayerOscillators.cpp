@@ -20,15 +20,13 @@ namespace
 {
     constexpr int mipLevels = MipSet::levels;
     constexpr int mipTableSize = MipSet::tableSize;
-    constexpr int levelStride = MipSet::levelSize;
     constexpr float maxIncrement = 0.45f;
     constexpr double halfPi = 1.5707963267948966;
 
-    /** The mip level for the highest phase, at spreadFactor times the centre pitch. */
-    float mipLevelOfFactor (float frequency, float cycleFactor, float spreadFactor, float sampleRate) noexcept
+    /** The mip level for the highest phase, whose table periods per sample are periods. */
+    float mipLevelOfPeriods (float periods) noexcept
     {
-        const auto step = spreadFactor * frequency / cycleFactor * (float) mipTableSize / sampleRate;
-        const auto level = std::log2 (std::max (step, 0.000001f)) + 1.0f;
+        const auto level = fastLog2 (std::max (periods * (float) mipTableSize, 0.000001f)) + 1.0f;
         return std::min (std::max (level, 0.0f), 9.999f);
     }
 
@@ -84,11 +82,12 @@ namespace
         }
     };
 
-    /** Reads four phases at once from two neighbouring mip levels and mixes them. */
+    /** Reads four phases at once from two neighbouring mip levels and mixes them, from the
+        rows of their level pairs: one load per sample brings a point of both levels and both
+        their steps to the next point. */
     struct MipReader
     {
-        const float* lower = nullptr;
-        const float* upper = nullptr;
+        const float* rows = nullptr;
         float mix = 0.0f;
 
         __m128 read (PhaseRun& run) const noexcept
@@ -97,31 +96,27 @@ namespace
             const auto phase = run.next (index);
             const auto fraction = _mm_and_si128 (phase, _mm_set1_epi32 ((1 << fractionBits) - 1));
             const auto t = _mm_mul_ps (_mm_cvtepi32_ps (fraction), _mm_set1_ps (1.0f / (float) (1 << fractionBits)));
+            const auto m = _mm_set1_ps (mix);
 
-            const auto a = interpolate (lower, index, t);
-            const auto b = interpolate (upper, index, t);
-            return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), _mm_set1_ps (mix)));
-        }
-
-        /** Each point and its right neighbour (the guard point past the period's end) come in
-            one eight-byte load. */
-        static __m128 interpolate (const float* level, const uint32_t* index, __m128 t) noexcept
-        {
-            const auto pairs01 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (level + index[0])),
-                                               (const __m64*) (level + index[1]));
-            const auto pairs23 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), (const __m64*) (level + index[2])),
-                                               (const __m64*) (level + index[3]));
+            // Two rows at a time become { point, step } of the mixed level for two samples.
+            const auto mixed = [this, m] (uint32_t first, uint32_t second)
+            {
+                const auto a = _mm_loadu_ps (rows + 4 * first);
+                const auto b = _mm_loadu_ps (rows + 4 * second);
+                return _mm_add_ps (_mm_movelh_ps (a, b), _mm_mul_ps (m, _mm_movehl_ps (b, a)));
+            };
+            const auto pairs01 = mixed (index[0], index[1]);
+            const auto pairs23 = mixed (index[2], index[3]);
             const auto here = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
-            const auto next = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
-            return _mm_add_ps (here, _mm_mul_ps (_mm_sub_ps (next, here), t));
+            const auto step = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
+            return _mm_add_ps (here, _mm_mul_ps (t, step));
         }
     };
 
-    MipReader makeReader (const float* table, float level) noexcept
+    MipReader makeReader (const float* levelPairs, float level) noexcept
     {
-        const auto low = (int) level;
-        const auto high = std::min (low + 1, mipLevels - 1);
-        return { table + low * levelStride, table + high * levelStride, level - (float) low };
+        const auto low = (int) level; // below the last level, which only pairs with the one before it
+        return { levelPairs + (size_t) low * mipTableSize * 4, level - (float) low };
     }
 
     void clear (float* left, float* right, int count) noexcept
@@ -158,6 +153,7 @@ namespace
 
     constexpr int maxChunk = 32;
     constexpr int maxPhases = 3;
+    constexpr int maxBatch = 4;
 
     /** One unison voice of a wavetable layer, set up for one sub-block: its mip reader, its
         phases' fixed-point starts and steps, and its gains. A single cycle has one phase. */
@@ -170,11 +166,11 @@ namespace
         float gainRight = 1.0f;
     };
 
-    /** The table set, cycle factor and spread of the wave a layer plays from tables, or none when
-        it plays a file. */
+    /** The level pairs, cycle factor and spread of the wave a layer plays from tables, or none
+        when it plays a file. */
     struct TableSource
     {
-        const float* table = nullptr;
+        const float* levelPairs = nullptr;
         float cycleFactor = 1.0f;
         SpreadFactors spread { 1.0f, 1.0f, 1.0f };
         int phases = maxPhases;
@@ -187,22 +183,22 @@ namespace
             const auto& recipes = waveRecipes();
             const auto w = (size_t) std::clamp (layer.builtInIndex, 0, (int) std::min (recipes.size(), maxWaves) - 1);
             const auto& mips = waveBank()[w];
-            return { mips.mipTable.data(), mips.cycleFactor, spreadFactors()[w], maxPhases };
+            return { mips.levelPairs.data(), mips.cycleFactor, spreadFactors()[w], maxPhases };
         }
 
         const auto& source = *layer.source;
         if (! source.singleCycle)
             return {};
 
-        return { source.mipTable.data(), source.cycleFactor, { 1.0f, 1.0f, 1.0f }, 1 };
+        return { source.levelPairs.data(), source.cycleFactor, { 1.0f, 1.0f, 1.0f }, 1 };
     }
 
-    TableVoice setUp (const TableSource& source, const UnisonVoice& voice, float sampleRate) noexcept
+    /** periodsPerHz: the table periods per sample that one hertz plays, 1 / (cycle factor x rate). */
+    void setUp (TableVoice& set, const TableSource& source, const UnisonVoice& voice, float periodsPerHz) noexcept
     {
-        const auto c = source.cycleFactor;
-        TableVoice set;
-        set.reader = makeReader (source.table, mipLevelOfFactor (voice.frequency, c, source.spread.highest, sampleRate));
-        const auto centre = std::min (voice.frequency / (c * sampleRate), maxIncrement);
+        const auto periods = voice.frequency * periodsPerHz;
+        set.reader = makeReader (source.levelPairs, mipLevelOfPeriods (periods * source.spread.highest));
+        const auto centre = std::min (periods, maxIncrement);
         const float phases[] = { voice.phases->x, voice.phases->y, voice.phases->z };
         const float steps[] = { centre, centre * source.spread.lower, centre * source.spread.upper };
 
@@ -214,7 +210,6 @@ namespace
 
         set.gainLeft = voice.gainLeft;
         set.gainRight = voice.gainRight;
-        return set;
     }
 
     /** Where a voice's phases stand after count samples. */
@@ -272,7 +267,7 @@ namespace
 
     /** Up to 32 samples of a layer's unison voices from its tables, written in place when they
         come in whole groups of four. */
-    void renderTableChunk (const TableSource& source, const UnisonVoice* voices, int numVoices, float sampleRate,
+    void renderTableChunk (const TableSource& source, const UnisonVoice* voices, int numVoices, float periodsPerHz,
                            float* left, float* right, int count) noexcept
     {
         float partLeft[maxChunk];
@@ -282,14 +277,23 @@ namespace
         auto* sumRight = whole ? right : partRight;
         const auto groups = (count + 3) / 4;
 
-        for (int v = 0; v < numVoices; ++v)
+        // Every voice of a batch is set up before any of them renders, so that the processor
+        // works through their set-ups side by side instead of waiting on each one in turn.
+        for (int first = 0; first < numVoices; first += maxBatch)
         {
-            const auto set = setUp (source, voices[v], sampleRate);
-            if (source.phases == maxPhases)
-                addSpreadVoice (set, sumLeft, sumRight, groups, v == 0);
-            else
-                addCycleVoice (set, sumLeft, sumRight, groups, v == 0);
-            advance (source, set, *voices[v].phases, count);
+            const auto batch = std::min (numVoices - first, maxBatch);
+            TableVoice sets[maxBatch];
+            for (int v = 0; v < batch; ++v)
+                setUp (sets[v], source, voices[first + v], periodsPerHz);
+
+            for (int v = 0; v < batch; ++v)
+            {
+                if (source.phases == maxPhases)
+                    addSpreadVoice (sets[v], sumLeft, sumRight, groups, first + v == 0);
+                else
+                    addCycleVoice (sets[v], sumLeft, sumRight, groups, first + v == 0);
+                advance (source, sets[v], *voices[first + v].phases, count);
+            }
         }
 
         if (! whole)
@@ -302,8 +306,9 @@ namespace
     void renderTables (const TableSource& source, const UnisonVoice* voices, int numVoices, float sampleRate,
                        float* left, float* right, int count) noexcept
     {
+        const auto periodsPerHz = 1.0f / (source.cycleFactor * sampleRate);
         for (int done = 0; done < count; done += maxChunk)
-            renderTableChunk (source, voices, numVoices, sampleRate, left + done, right + done,
+            renderTableChunk (source, voices, numVoices, periodsPerHz, left + done, right + done,
                               std::min (count - done, maxChunk));
     }
 
@@ -429,7 +434,7 @@ void prepareOscillatorTables()
 
 float mipLevel (float frequency, float cycleFactor, float spreadOctaves, float sampleRate) noexcept
 {
-    return mipLevelOfFactor (frequency, cycleFactor, std::exp2 (spreadOctaves), sampleRate);
+    return mipLevelOfPeriods (std::exp2 (spreadOctaves) * frequency / (cycleFactor * sampleRate));
 }
 
 void renderWavetable (const LayerBlock& layer, OscillatorPhases& phases, double& position,
@@ -447,10 +452,10 @@ void renderUnison (const LayerBlock& layer, const UnisonVoice* voices, int numVo
         return;
 
     if (layer.source != nullptr && layer.source->singleCycle)
-        if (layer.source->mipTable.size() < (size_t) (mipLevels * levelStride))
+        if (layer.source->levelPairs.size() != (size_t) (mipLevels - 1) * mipTableSize * 4)
             return clear (left, right, count);
 
-    if (const auto tables = tableSourceOf (layer); tables.table != nullptr)
+    if (const auto tables = tableSourceOf (layer); tables.levelPairs != nullptr)
         return renderTables (tables, voices, numVoices, sampleRate, left, right, count);
 
     const auto& source = *layer.source;

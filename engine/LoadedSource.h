@@ -35,6 +35,8 @@ struct LoadedSource
     int32_t frozenIndex = -1;
     /** Single cycle only: 11 levels of 2049 points, levelled (see MipSet). */
     std::vector<float> mipTable;
+    /** Single cycle only: mipTable arranged for the oscillators (see arrangeLevelPairs). */
+    std::vector<float> levelPairs;
     float cycleFactor = 1.0f;
     /** 128 points, peak 1: one period of a tonal source, 20 ms of a texture. */
     std::vector<float> preview;

@@ -67,13 +67,42 @@ const float* MipSet::level (int j) const noexcept
     return mipTable.data() + (size_t) std::clamp (j, 0, levels - 1) * levelSize;
 }
 
+std::vector<float> arrangeLevelPairs (const std::vector<float>& mipTable)
+{
+    if (mipTable.size() != (size_t) MipSet::levels * MipSet::levelSize)
+        return {};
+
+    std::vector<float> pairs ((size_t) (MipSet::levels - 1) * size * 4);
+    auto* row = pairs.data();
+
+    for (int j = 0; j + 1 < MipSet::levels; ++j)
+    {
+        const auto* lower = mipTable.data() + (size_t) j * MipSet::levelSize;
+        const auto* upper = lower + MipSet::levelSize;
+
+        for (int i = 0; i < size; ++i, row += 4)
+        {
+            const auto lowerStep = lower[i + 1] - lower[i];
+            row[0] = lower[i];
+            row[1] = lowerStep;
+            row[2] = upper[i] - lower[i];
+            row[3] = (upper[i + 1] - upper[i]) - lowerStep;
+        }
+    }
+
+    return pairs;
+}
+
 MipSet buildMipmaps (const std::vector<float>& cycle, float cycleFactor, float targetRms)
 {
     MipSet set;
     set.cycleFactor = cycleFactor;
     set.mipTable.assign ((size_t) MipSet::levels * MipSet::levelSize, 0.0f);
     if (cycle.empty())
+    {
+        set.levelPairs = arrangeLevelPairs (set.mipTable);
         return set;
+    }
 
     juce::dsp::FFT fft (fftOrder);
     auto spectrum = resampledPeriod (cycle);
@@ -95,6 +124,7 @@ MipSet buildMipmaps (const std::vector<float>& cycle, float cycleFactor, float t
     for (auto& v : set.mipTable)
         v *= scale;
 
+    set.levelPairs = arrangeLevelPairs (set.mipTable);
     return set;
 }
 

@@ -21,15 +21,24 @@ struct MipSet
     /** Periods of the played pitch that one table period spans (1, or 2 for a
         wave built over a sub-octave). */
     float cycleFactor = 1.0f;
+    /** The levels as the oscillators read them (see arrangeLevelPairs). */
+    std::vector<float> levelPairs;
 
     /** Start of level j (clamped to 0..10) in mipTable. */
     const float* level (int j) const noexcept;
 };
 
+/** Each level j below the last beside level j + 1, in one row of four per point i:
+    level j at i, its step to i + 1, level j + 1 less level j at i, and the step of
+    level j + 1 less that of level j. An oscillator then reads one row per sample and
+    mixes both levels with one multiply for each. levels - 1 blocks of tableSize rows;
+    empty when mipTable does not hold all levels. */
+std::vector<float> arrangeLevelPairs (const std::vector<float>& mipTable);
+
 /** Band-limits one cycle of any length (at least one point) into a MipSet:
     resampled to 2048 points, mean removed, one scale for all levels so that
-    level 0 has RMS target or peak 0.95, whichever is lower. Allocates: never
-    call it on the audio thread. */
+    level 0 has RMS target or peak 0.95, whichever is lower, with its level pairs.
+    Allocates: never call it on the audio thread. */
 MipSet buildMipmaps (const std::vector<float>& cycle, float cycleFactor, float targetRms);
 
 } // namespace halvane

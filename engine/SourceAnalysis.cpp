@@ -52,6 +52,7 @@ void makeSingleCycle (LoadedSource& source, const juce::AudioBuffer<float>& in)
     source.preview = levelPreview (mips.level (2));
     source.overview = cycleOverview (source.preview);
     source.mipTable = std::move (mips.mipTable);
+    source.levelPairs = std::move (mips.levelPairs);
 }
 
 int fadeLength (int n, double sampleRate, bool isTexture)

@@ -31,4 +31,18 @@ TEST (FastMath, TanhMatchesTheLibraryAndSaturatesAtOne)
 
     EXPECT_FLOAT_EQ (halvane::fastTanh (1.0e-20f), 1.0e-20f);
 }
+
+TEST (FastMath, Log2MatchesTheLibraryFromTinyToHuge)
+{
+    // Every mantissa around the fold at sqrt(2) and every exponent from 2^-40 to 2^40.
+    for (int i = -400000; i <= 400000; ++i)
+    {
+        const auto x = std::exp2 ((float) i * 1.0e-4f);
+        const auto exact = std::log2 ((double) x);
+        ASSERT_NEAR (halvane::fastLog2 (x), exact, 2.0e-7 + 6.0e-8 * std::abs (exact)) << x;
+    }
+
+    for (const auto x : { 0.5f, 1.0f, 2.0f, 1024.0f })
+        EXPECT_FLOAT_EQ (halvane::fastLog2 (x), std::log2 (x));
+}
 } // namespace

@@ -22,6 +22,7 @@ std::shared_ptr<LoadedSource> levelMarkedCycle()
     source->mipTable.resize ((size_t) (MipSet::levels * MipSet::levelSize));
     for (int j = 0; j < MipSet::levels; ++j)
         std::fill_n (source->mipTable.begin() + j * MipSet::levelSize, MipSet::levelSize, (float) j);
+    source->levelPairs = arrangeLevelPairs (source->mipTable);
     return source;
 }
 
@@ -34,6 +35,7 @@ std::shared_ptr<LoadedSource> phaseRampCycle()
     for (int j = 0; j < MipSet::levels; ++j)
         for (int i = 0; i <= MipSet::tableSize; ++i)
             source->mipTable[(size_t) (j * MipSet::levelSize + i)] = (float) i / MipSet::tableSize;
+    source->levelPairs = arrangeLevelPairs (source->mipTable);
     return source;
 }
 

@@ -132,7 +132,9 @@ std::shared_ptr<LoadedSource> singleCycleFile()
     std::vector<float> cycle (600);
     for (size_t i = 0; i < cycle.size(); ++i)
         cycle[i] = (float) i / 600.0f - 0.5f;
-    source->mipTable = buildMipmaps (cycle, 1.0f, 0.16f).mipTable;
+    auto mips = buildMipmaps (cycle, 1.0f, 0.16f);
+    source->mipTable = std::move (mips.mipTable);
+    source->levelPairs = std::move (mips.levelPairs);
     return source;
 }
 
