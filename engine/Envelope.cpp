@@ -37,6 +37,7 @@ void Envelope::recalculateRates() noexcept
 {
     attackRate = slope (1.0f, parameters.attack, sampleRate);
     decayRate = slope (1.0f - parameters.sustain, parameters.decay, sampleRate);
+    beginSegment();
 
     if (state == State::attack && attackRate <= 0.0f)
         leaveAttack();
@@ -47,6 +48,18 @@ void Envelope::recalculateRates() noexcept
 void Envelope::leaveAttack() noexcept
 {
     state = decayRate > 0.0f ? State::decay : State::sustain;
+    beginSegment();
+}
+
+void Envelope::beginSegment() noexcept
+{
+    segmentStart = level;
+    segmentSteps = 0;
+}
+
+float Envelope::nextInSegment (float rate) noexcept
+{
+    return segmentStart + (float) ++segmentSteps * rate;
 }
 
 void Envelope::noteOn() noexcept
@@ -54,11 +67,13 @@ void Envelope::noteOn() noexcept
     if (attackRate > 0.0f)
     {
         state = State::attack;
+        beginSegment();
     }
     else if (decayRate > 0.0f)
     {
         level = 1.0f;
         state = State::decay;
+        beginSegment();
     }
     else
     {
@@ -76,6 +91,7 @@ void Envelope::noteOff() noexcept
     {
         releaseRate = (float) (level / (parameters.release * sampleRate));
         state = State::release;
+        beginSegment();
     }
     else
     {
@@ -97,21 +113,15 @@ float Envelope::getNextSample() noexcept
             return 0.0f;
 
         case State::attack:
-            level += attackRate;
+            level = nextInSegment (attackRate);
             if (level >= 1.0f)
-            {
-                level = 1.0f;
-                leaveAttack();
-            }
+                reachTarget (1.0f);
             break;
 
         case State::decay:
-            level -= decayRate;
+            level = nextInSegment (-decayRate);
             if (level <= parameters.sustain)
-            {
-                level = parameters.sustain;
-                state = State::sustain;
-            }
+                reachTarget (parameters.sustain);
             break;
 
         case State::sustain:
@@ -119,26 +129,81 @@ float Envelope::getNextSample() noexcept
             break;
 
         case State::release:
-            level -= releaseRate;
+            level = nextInSegment (-releaseRate);
             if (level <= 0.0f)
-                reset();
+                reachTarget (0.0f);
             break;
     }
 
     return level;
 }
 
-void Envelope::getNextSamples (float* out, int count) noexcept
+void Envelope::reachTarget (float target) noexcept
 {
-    if (state == State::sustain)
+    level = target;
+
+    if (state == State::attack)
+        leaveAttack();
+    else if (state == State::decay)
+        state = State::sustain;
+    else
+        reset();
+}
+
+int Envelope::rampTo (float* out, int count, float rate, float target) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = segmentStart + (float) (segmentSteps + i + 1) * rate;
+
+    const auto passes = [rate, target] (float value) { return rate > 0.0f ? value >= target : value <= target; };
+
+    // The levels move one way only, so the stage goes on past the block when its last does not pass.
+    if (! passes (out[count - 1]))
     {
-        level = parameters.sustain;
-        std::fill (out, out + count, level);
-        return;
+        segmentSteps += count;
+        level = out[count - 1];
+        return count;
     }
 
-    for (int i = 0; i < count; ++i)
-        out[i] = getNextSample();
+    auto reached = 0;
+    while (! passes (out[reached]))
+        ++reached;
+
+    out[reached] = target;
+    reachTarget (target);
+    return reached + 1;
+}
+
+void Envelope::getNextSamples (float* out, int count) noexcept
+{
+    for (int done = 0; done < count;)
+    {
+        const auto rest = count - done;
+
+        switch (state)
+        {
+            case State::idle:
+                std::fill (out + done, out + count, 0.0f);
+                return;
+
+            case State::sustain:
+                level = parameters.sustain;
+                std::fill (out + done, out + count, level);
+                return;
+
+            case State::attack:
+                done += rampTo (out + done, rest, attackRate, 1.0f);
+                break;
+
+            case State::decay:
+                done += rampTo (out + done, rest, -decayRate, parameters.sustain);
+                break;
+
+            case State::release:
+                done += rampTo (out + done, rest, -releaseRate, 0.0f);
+                break;
+        }
+    }
 }
 
 } // namespace halvane

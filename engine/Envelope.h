@@ -50,6 +50,10 @@ private:
 
     void recalculateRates() noexcept;
     void leaveAttack() noexcept;
+    void beginSegment() noexcept;
+    float nextInSegment (float rate) noexcept;
+    int rampTo (float* out, int count, float rate, float target) noexcept;
+    void reachTarget (float target) noexcept;
 
     Parameters parameters;
     double sampleRate = 44100.0;
@@ -58,6 +62,10 @@ private:
     float attackRate = 0.0f;
     float decayRate = 0.0f;
     float releaseRate = 0.0f;
+    // A stage's levels are its start plus whole steps, not a running sum, so that a block of them
+    // is computed at once and comes out as one sample at a time would.
+    float segmentStart = 0.0f;
+    int segmentSteps = 0;
 };
 
 } // namespace halvane

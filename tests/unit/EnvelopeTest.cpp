@@ -179,4 +179,41 @@ TEST (Envelope, NewSettingsReshapeAHeldNote)
     EXPECT_FALSE (envelope.isReleasing());
 }
 
+TEST (Envelope, BlocksOfAnyLengthGiveTheSamplesOneAtATimeWould)
+{
+    struct Case { Envelope::Parameters settings; int releaseAt; };
+    const Case cases[] = {
+        { { 0.05f, 0.1f, 0.6f, 0.2f }, 2000 },  // release after reaching sustain
+        { { 0.3f, 0.1f, 0.6f, 0.2f }, 700 },    // release from inside the attack
+        { { 0.0f, 0.2f, 0.0f, 0.1f }, 5000 },   // no attack, decay to silence
+        { { 0.01f, 0.0f, 1.0f, 0.0f }, 300 },   // no decay, no release
+    };
+
+    for (const auto& c : cases)
+    {
+        auto single = makeEnvelope (3000.0, c.settings);
+        auto blocks = makeEnvelope (3000.0, c.settings);
+        single.noteOn();
+        blocks.noteOn();
+
+        int done = 0;
+        for (int block = 0; done < 6000; ++block)
+        {
+            const auto length = 1 + (block * 7) % 32;
+            if (done <= c.releaseAt && c.releaseAt < done + length)
+            {
+                single.noteOff();
+                blocks.noteOff();
+            }
+
+            float out[32];
+            blocks.getNextSamples (out, length);
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (out[i], single.getNextSample()) << "sample " << done + i << ", release at " << c.releaseAt;
+            ASSERT_EQ (blocks.isActive(), single.isActive());
+            done += length;
+        }
+    }
+}
+
 } // namespace
