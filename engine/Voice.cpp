@@ -173,13 +173,14 @@ void Voice::beginMix (int count, BlockParams& params) noexcept
 
     for (int j = 0; j < textureLayer; ++j)
     {
-        const auto gains = advanceLayer (j, dt, params);
+        LayerGains gains;
+        advanceLayer (j, dt, params, gains);
         if (! gains.silent)
             renderTonal (layers[(size_t) j], params.layers[(size_t) j], count, params);
         finishLayer (j, count, gains, params);
     }
 
-    textureGains = advanceLayer (textureLayer, dt, params);
+    advanceLayer (textureLayer, dt, params, textureGains);
     pendingTexture = -1;
     if (textureGains.silent)
         return;
@@ -252,7 +253,7 @@ void Voice::advanceGlide (float dt, float glideTime) noexcept
     }
 }
 
-Voice::LayerGains Voice::advanceLayer (int index, float dt, const BlockParams& params) noexcept
+void Voice::advanceLayer (int index, float dt, const BlockParams& params, LayerGains& gains) noexcept
 {
     auto& layer = layers[(size_t) index];
     const auto& block = params.layers[(size_t) index];
@@ -278,15 +279,13 @@ Voice::LayerGains Voice::advanceLayer (int index, float dt, const BlockParams& p
     }
 
     const auto gain = layer.levelWobble * block.gain * block.crossfadeGain;
-    LayerGains gains;
     gains.left = gain * leftOfPan (layer.livePan);
     gains.right = gain * rightOfPan (layer.livePan);
     gains.silent = std::max ({ std::abs (layer.lastLeftGain), std::abs (layer.lastRightGain),
                                std::abs (gains.left), std::abs (gains.right) }) < silentGain;
-    return gains;
 }
 
-void Voice::finishLayer (int index, int count, LayerGains gains, BlockParams& params) noexcept
+void Voice::finishLayer (int index, int count, const LayerGains& gains, BlockParams& params) noexcept
 {
     auto& layer = layers[(size_t) index];
 

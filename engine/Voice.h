@@ -148,8 +148,9 @@ private:
 
     void startSource (LayerState& layer, const LayerBlock& block, bool isTexture, float sampleRate) noexcept;
     void advanceGlide (float dt, float glideTime) noexcept;
-    LayerGains advanceLayer (int index, float dt, const BlockParams& params) noexcept;
-    void finishLayer (int index, int count, LayerGains gains, BlockParams& params) noexcept;
+    /** Fills gains in place: returned, its flag would come back through memory, a stalled load. */
+    void advanceLayer (int index, float dt, const BlockParams& params, LayerGains& gains) noexcept;
+    void finishLayer (int index, int count, const LayerGains& gains, BlockParams& params) noexcept;
     void renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params) noexcept;
     void renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
     void startUnisonVoices (LayerState& layer, const LayerBlock& block, int count) noexcept;
