@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/FloatLanes.h"
+
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 // Per-sample functions for the hot loops, where a library call per sample costs more than the
 // rest of the loop. Each stays within a few units in the last place of float precision.
@@ -50,28 +50,25 @@ inline float fastTanh (float x) noexcept
     return x * p / q;
 }
 
-/** log2(x) for any positive normal x, within 2e-7 of the exact value plus its float rounding: the
-    exponent, and the series of atanh for the mantissa folded into [sqrt(1/2), sqrt(2)). */
-inline float fastLog2 (float x) noexcept
+/** log2 of four positive normal values, each within 2e-7 of the exact value plus its float
+    rounding: the exponent, and the series of atanh for the mantissa folded into
+    [sqrt(1/2), sqrt(2)). */
+inline FloatLanes fastLog2 (FloatLanes x) noexcept
 {
-    uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    auto exponent = (int) (bits >> 23) - 127;
-    bits = (bits & 0x007fffffu) | 0x3f800000u;
-    float mantissa;
-    std::memcpy (&mantissa, &bits, sizeof mantissa);
-
-    if (mantissa > 1.41421356f)
-    {
-        mantissa *= 0.5f;
-        ++exponent;
-    }
+    const auto bits = _mm_castps_si128 (x.v);
+    const auto biased = _mm_srli_epi32 (bits, 23);
+    const FloatLanes unfolded = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)),
+                                                                _mm_set1_epi32 (0x3f800000)));
+    const auto fold = _mm_cmpgt_ps (unfolded.v, _mm_set1_ps (1.41421356f));
+    const FloatLanes mantissa = _mm_or_ps (_mm_and_ps (fold, (unfolded * 0.5f).v), _mm_andnot_ps (fold, unfolded.v));
+    // A folded lane's mask is -1, which takes one more from the exponent's bias.
+    const auto exponent = _mm_sub_epi32 (_mm_sub_epi32 (biased, _mm_set1_epi32 (127)), _mm_castps_si128 (fold));
 
     constexpr auto twoOverLn2 = 2.88539008177792681f;
-    const auto s = (mantissa - 1.0f) / (mantissa + 1.0f);
+    const FloatLanes s = _mm_div_ps ((mantissa - 1.0f).v, (mantissa + 1.0f).v);
     const auto s2 = s * s;
     const auto series = s * twoOverLn2 * (1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f)))));
-    return (float) exponent + series;
+    return FloatLanes (_mm_cvtepi32_ps (exponent)) + series;
 }
 
 } // namespace halvane

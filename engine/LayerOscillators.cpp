@@ -2,16 +2,19 @@
 
 #include "engine/BuiltInWaves.h"
 #include "engine/FastMath.h"
+#include "engine/FloatLanes.h"
 #include "engine/LoadedSource.h"
 #include "engine/MipSet.h"
+#include "engine/TableKernel.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include <emmintrin.h>
+#include <juce_core/juce_core.h>
 
 namespace halvane
 {
@@ -23,19 +26,16 @@ namespace
     constexpr float maxIncrement = 0.45f;
     constexpr double halfPi = 1.5707963267948966;
 
-    /** The mip level for the highest phase, whose table periods per sample are periods. */
-    float mipLevelOfPeriods (float periods) noexcept
+    /** The mip levels for the highest phases of up to four voices, whose table periods per
+        sample are periods. */
+    FloatLanes mipLevelsOfPeriods (FloatLanes periods) noexcept
     {
-        const auto level = fastLog2 (std::max (periods * (float) mipTableSize, 0.000001f)) + 1.0f;
-        return std::min (std::max (level, 0.0f), 9.999f);
+        const auto level = fastLog2 (_mm_max_ps ((periods * (float) mipTableSize).v, _mm_set1_ps (0.000001f))) + 1.0f;
+        return _mm_min_ps (_mm_max_ps (level.v, _mm_setzero_ps()), _mm_set1_ps (9.999f));
     }
 
-    /** A phase in fixed point, as a fraction of 2^32 of a period: the top bits index the table
-        period and the rest interpolate, and whole periods fall away in the unsigned arithmetic,
-        so a phase never needs wrapping. */
     constexpr float fixedPeriod = 4294967296.0f;
-    constexpr int fractionBits = 32 - 11; // 2^11 table points
-    static_assert (1 << (32 - fractionBits) == mipTableSize, "the index takes the top bits of a phase");
+    static_assert (1 << (32 - tableFractionBits) == mipTableSize, "the index takes the top bits of a phase");
 
     /** Any phase, also one outside 0..1, lands on the same point of the period. */
     uint32_t toFixed (float phase) noexcept
@@ -49,74 +49,12 @@ namespace
         return p < 1.0f ? p : 0.0f; // rounding up to a whole period is the period's start
     }
 
-    /** Four successive samples of one phase, one run of four after the other. The table indices
-        come from the same phases stepped in plain integers, which is cheaper than taking them
-        out of the lanes. */
-    struct PhaseRun
-    {
-        __m128i phases;
-        __m128i step4;
-        uint32_t first;
-        uint32_t step;
-
-        PhaseRun (uint32_t start, uint32_t stepSize) noexcept
-            : phases (_mm_setr_epi32 ((int) (start + stepSize), (int) (start + 2 * stepSize),
-                                      (int) (start + 3 * stepSize), (int) (start + 4 * stepSize))),
-              step4 (_mm_set1_epi32 ((int) (4 * stepSize))),
-              first (start + stepSize),
-              step (stepSize)
-        {
-        }
-
-        /** The next four phases, and their table indices into index. */
-        __m128i next (uint32_t* index) noexcept
-        {
-            index[0] = first >> fractionBits;
-            index[1] = (first + step) >> fractionBits;
-            index[2] = (first + 2 * step) >> fractionBits;
-            index[3] = (first + 3 * step) >> fractionBits;
-            first += 4 * step;
-            const auto current = phases;
-            phases = _mm_add_epi32 (phases, step4);
-            return current;
-        }
-    };
-
-    /** Reads four phases at once from two neighbouring mip levels and mixes them, from the
-        rows of their level pairs: one load per sample brings a point of both levels and both
-        their steps to the next point. */
-    struct MipReader
-    {
-        const float* rows = nullptr;
-        float mix = 0.0f;
-
-        __m128 read (PhaseRun& run) const noexcept
-        {
-            uint32_t index[4];
-            const auto phase = run.next (index);
-            const auto fraction = _mm_and_si128 (phase, _mm_set1_epi32 ((1 << fractionBits) - 1));
-            const auto t = _mm_mul_ps (_mm_cvtepi32_ps (fraction), _mm_set1_ps (1.0f / (float) (1 << fractionBits)));
-            const auto m = _mm_set1_ps (mix);
-
-            // Two rows at a time become { point, step } of the mixed level for two samples.
-            const auto mixed = [this, m] (uint32_t first, uint32_t second)
-            {
-                const auto a = _mm_loadu_ps (rows + 4 * first);
-                const auto b = _mm_loadu_ps (rows + 4 * second);
-                return _mm_add_ps (_mm_movelh_ps (a, b), _mm_mul_ps (m, _mm_movehl_ps (b, a)));
-            };
-            const auto pairs01 = mixed (index[0], index[1]);
-            const auto pairs23 = mixed (index[2], index[3]);
-            const auto here = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
-            const auto step = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
-            return _mm_add_ps (here, _mm_mul_ps (t, step));
-        }
-    };
-
-    MipReader makeReader (const float* levelPairs, float level) noexcept
+    /** Points voice at the pair of the two levels that level lies between, and their mix. */
+    void readLevel (TableVoice& voice, const float* levelPairs, float level) noexcept
     {
         const auto low = (int) level; // below the last level, which only pairs with the one before it
-        return { levelPairs + (size_t) low * mipTableSize * 4, level - (float) low };
+        voice.rows = levelPairs + (size_t) low * mipTableSize * 4;
+        voice.mix = level - (float) low;
     }
 
     void clear (float* left, float* right, int count) noexcept
@@ -152,19 +90,7 @@ namespace
     }
 
     constexpr int maxChunk = 32;
-    constexpr int maxPhases = 3;
-    constexpr int maxBatch = 4;
-
-    /** One unison voice of a wavetable layer, set up for one sub-block: its mip reader, its
-        phases' fixed-point starts and steps, and its gains. A single cycle has one phase. */
-    struct TableVoice
-    {
-        MipReader reader;
-        uint32_t start[maxPhases] {};
-        uint32_t step[maxPhases] {};
-        float gainLeft = 1.0f;
-        float gainRight = 1.0f;
-    };
+    constexpr int maxBatch = FloatLanes::count;
 
     /** The level pairs, cycle factor and spread of the wave a layer plays from tables, or none
         when it plays a file. */
@@ -173,7 +99,7 @@ namespace
         const float* levelPairs = nullptr;
         float cycleFactor = 1.0f;
         SpreadFactors spread { 1.0f, 1.0f, 1.0f };
-        int phases = maxPhases;
+        int phases = maxTablePhases;
     };
 
     TableSource tableSourceOf (const LayerBlock& layer) noexcept
@@ -183,7 +109,7 @@ namespace
             const auto& recipes = waveRecipes();
             const auto w = (size_t) std::clamp (layer.builtInIndex, 0, (int) std::min (recipes.size(), maxWaves) - 1);
             const auto& mips = waveBank()[w];
-            return { mips.levelPairs.data(), mips.cycleFactor, spreadFactors()[w], maxPhases };
+            return { mips.levelPairs.data(), mips.cycleFactor, spreadFactors()[w], maxTablePhases };
         }
 
         const auto& source = *layer.source;
@@ -193,11 +119,10 @@ namespace
         return { source.levelPairs.data(), source.cycleFactor, { 1.0f, 1.0f, 1.0f }, 1 };
     }
 
-    /** periodsPerHz: the table periods per sample that one hertz plays, 1 / (cycle factor x rate). */
-    void setUp (TableVoice& set, const TableSource& source, const UnisonVoice& voice, float periodsPerHz) noexcept
+    /** periods: the table periods per sample of the voice's centre phase; level: its mip level. */
+    void setUp (TableVoice& set, const TableSource& source, const UnisonVoice& voice, float periods, float level) noexcept
     {
-        const auto periods = voice.frequency * periodsPerHz;
-        set.reader = makeReader (source.levelPairs, mipLevelOfPeriods (periods * source.spread.highest));
+        readLevel (set, source.levelPairs, level);
         const auto centre = std::min (periods, maxIncrement);
         const float phases[] = { voice.phases->x, voice.phases->y, voice.phases->z };
         const float steps[] = { centre, centre * source.spread.lower, centre * source.spread.upper };
@@ -217,83 +142,48 @@ namespace
     {
         const auto samples = (uint32_t) count;
         phases.x = fromFixed (set.start[0] + samples * set.step[0]);
-        if (source.phases < maxPhases)
+        if (source.phases < maxTablePhases)
             return;
         phases.y = fromFixed (set.start[1] + samples * set.step[1]);
         phases.z = fromFixed (set.start[2] + samples * set.step[2]);
     }
 
-    /** Adds (or, for the first voice, writes) groups of four samples of one built-in voice: three
-        detuned phases, the lower one leaning left and the upper one right. */
-    void addSpreadVoice (const TableVoice& set, float* left, float* right, int groups, bool first) noexcept
-    {
-        PhaseRun mid (set.start[0], set.step[0]), low (set.start[1], set.step[1]), high (set.start[2], set.step[2]);
-        const auto gainLeft = _mm_set1_ps (set.gainLeft);
-        const auto gainRight = _mm_set1_ps (set.gainRight);
-        const auto near = _mm_set1_ps (0.9f), far = _mm_set1_ps (0.3f);
-
-        for (int g = 0; g < groups; ++g)
-        {
-            const auto m = set.reader.read (mid);
-            const auto l = set.reader.read (low);
-            const auto h = set.reader.read (high);
-            const auto wetLeft = _mm_mul_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (near, l), m), _mm_mul_ps (far, h)), gainLeft);
-            const auto wetRight = _mm_mul_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (far, l), m), _mm_mul_ps (near, h)), gainRight);
-            auto* outLeft = left + 4 * g;
-            auto* outRight = right + 4 * g;
-            _mm_storeu_ps (outLeft, first ? wetLeft : _mm_add_ps (_mm_loadu_ps (outLeft), wetLeft));
-            _mm_storeu_ps (outRight, first ? wetRight : _mm_add_ps (_mm_loadu_ps (outRight), wetRight));
-        }
-    }
-
-    /** The same for a single cycle: one phase, the same reading on both sides. */
-    void addCycleVoice (const TableVoice& set, float* left, float* right, int groups, bool first) noexcept
-    {
-        PhaseRun run (set.start[0], set.step[0]);
-        const auto gainLeft = _mm_set1_ps (set.gainLeft);
-        const auto gainRight = _mm_set1_ps (set.gainRight);
-
-        for (int g = 0; g < groups; ++g)
-        {
-            const auto reading = set.reader.read (run);
-            auto* outLeft = left + 4 * g;
-            auto* outRight = right + 4 * g;
-            const auto wetLeft = _mm_mul_ps (reading, gainLeft);
-            const auto wetRight = _mm_mul_ps (reading, gainRight);
-            _mm_storeu_ps (outLeft, first ? wetLeft : _mm_add_ps (_mm_loadu_ps (outLeft), wetLeft));
-            _mm_storeu_ps (outRight, first ? wetRight : _mm_add_ps (_mm_loadu_ps (outRight), wetRight));
-        }
-    }
+    /** The widest loop this processor runs, chosen before playing: finding out reads the
+        system's processor description, which no audio thread may wait for. */
+    std::atomic<TableVoiceAdder> tableVoiceAdder { addTableVoicesNarrow };
 
     /** Up to 32 samples of a layer's unison voices from its tables, written in place when they
-        come in whole groups of four. */
+        come in whole groups of lanes. */
     void renderTableChunk (const TableSource& source, const UnisonVoice* voices, int numVoices, float periodsPerHz,
                            float* left, float* right, int count) noexcept
     {
         float partLeft[maxChunk];
         float partRight[maxChunk];
-        const auto whole = count % 4 == 0;
+        const auto whole = count % widestTableGroup == 0;
         auto* sumLeft = whole ? left : partLeft;
         auto* sumRight = whole ? right : partRight;
-        const auto groups = (count + 3) / 4;
+        const auto addVoices = tableVoiceAdder.load (std::memory_order_relaxed);
 
-        // Every voice of a batch is set up before any of them renders, so that the processor
-        // works through their set-ups side by side instead of waiting on each one in turn.
+        // Every voice of a batch is set up before any of them renders, their mip levels in one
+        // chain of vector steps, so that the processor works through the set-ups side by side
+        // instead of waiting on each one in turn.
         for (int first = 0; first < numVoices; first += maxBatch)
         {
             const auto batch = std::min (numVoices - first, maxBatch);
+            const auto periodsOf = [&] (int v) { return voices[first + std::min (v, batch - 1)].frequency * periodsPerHz; };
+            const FloatLanes periods = _mm_setr_ps (periodsOf (0), periodsOf (1), periodsOf (2), periodsOf (3));
+            alignas (16) float batchPeriods[maxBatch], levels[maxBatch];
+            _mm_store_ps (batchPeriods, periods.v);
+            _mm_store_ps (levels, mipLevelsOfPeriods (periods * source.spread.highest).v);
+
             TableVoice sets[maxBatch];
             for (int v = 0; v < batch; ++v)
-                setUp (sets[v], source, voices[first + v], periodsPerHz);
+                setUp (sets[v], source, voices[first + v], batchPeriods[v], levels[v]);
+
+            addVoices (sets, batch, source.phases, first == 0, sumLeft, sumRight, count);
 
             for (int v = 0; v < batch; ++v)
-            {
-                if (source.phases == maxPhases)
-                    addSpreadVoice (sets[v], sumLeft, sumRight, groups, first + v == 0);
-                else
-                    addCycleVoice (sets[v], sumLeft, sumRight, groups, first + v == 0);
                 advance (source, sets[v], *voices[first + v].phases, count);
-            }
         }
 
         if (! whole)
@@ -428,13 +318,14 @@ namespace
 
 void prepareOscillatorTables()
 {
+    tableVoiceAdder = juce::SystemStats::hasAVX2() ? addTableVoicesWide : addTableVoicesNarrow;
     waveBank();
     spreadFactors();
 }
 
 float mipLevel (float frequency, float cycleFactor, float spreadOctaves, float sampleRate) noexcept
 {
-    return mipLevelOfPeriods (std::exp2 (spreadOctaves) * frequency / (cycleFactor * sampleRate));
+    return _mm_cvtss_f32 (mipLevelsOfPeriods (std::exp2 (spreadOctaves) * frequency / (cycleFactor * sampleRate)).v);
 }
 
 void renderWavetable (const LayerBlock& layer, OscillatorPhases& phases, double& position,

@@ -13,8 +13,8 @@ struct OscillatorPhases
     float z = 0.0f;
 };
 
-/** Builds the fixed tables the oscillators read, so that the audio thread only reads them. Any
-    thread; call it before the first note. */
+/** Builds the fixed tables the oscillators read, so that the audio thread only reads them, and
+    picks the widest loop the processor runs. Any thread; call it before the first note. */
 void prepareOscillatorTables();
 
 /** The fractional mip level, 0..9.999, that plays frequency f without aliasing: the

@@ -32,17 +32,33 @@ TEST (FastMath, TanhMatchesTheLibraryAndSaturatesAtOne)
     EXPECT_FLOAT_EQ (halvane::fastTanh (1.0e-20f), 1.0e-20f);
 }
 
-TEST (FastMath, Log2MatchesTheLibraryFromTinyToHuge)
+TEST (FastMath, Log2MatchesTheLibraryFromTinyToHugeInEveryLane)
 {
-    // Every mantissa around the fold at sqrt(2) and every exponent from 2^-40 to 2^40.
-    for (int i = -400000; i <= 400000; ++i)
+    const auto lane = [] (halvane::FloatLanes x, int k)
     {
-        const auto x = std::exp2 ((float) i * 1.0e-4f);
-        const auto exact = std::log2 ((double) x);
-        ASSERT_NEAR (halvane::fastLog2 (x), exact, 2.0e-7 + 6.0e-8 * std::abs (exact)) << x;
+        alignas (16) float values[4];
+        _mm_store_ps (values, x.v);
+        return values[k];
+    };
+
+    // Every mantissa around the fold at sqrt(2) and every exponent from 2^-40 to 2^40, in
+    // lanes of different values so that a mix-up between lanes shows.
+    for (int i = -400000; i <= 400000; i += 4)
+    {
+        float x[4];
+        for (int k = 0; k < 4; ++k)
+            x[k] = std::exp2 ((float) (i + k) * 1.0e-4f);
+        const auto result = halvane::fastLog2 (_mm_setr_ps (x[0], x[1], x[2], x[3]));
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto exact = std::log2 ((double) x[k]);
+            ASSERT_NEAR (lane (result, k), exact, 2.0e-7 + 6.0e-8 * std::abs (exact)) << x[k];
+        }
     }
 
-    for (const auto x : { 0.5f, 1.0f, 2.0f, 1024.0f })
-        EXPECT_FLOAT_EQ (halvane::fastLog2 (x), std::log2 (x));
+    const auto powers = halvane::fastLog2 (_mm_setr_ps (0.5f, 1.0f, 2.0f, 1024.0f));
+    const float exponents[] = { -1.0f, 0.0f, 1.0f, 10.0f };
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FLOAT_EQ (lane (powers, k), exponents[k]);
 }
 } // namespace
