@@ -57,11 +57,6 @@ void Envelope::beginSegment() noexcept
     segmentSteps = 0;
 }
 
-float Envelope::nextInSegment (float rate) noexcept
-{
-    return segmentStart + (float) ++segmentSteps * rate;
-}
-
 void Envelope::noteOn() noexcept
 {
     if (attackRate > 0.0f)
@@ -107,35 +102,9 @@ void Envelope::reset() noexcept
 
 float Envelope::getNextSample() noexcept
 {
-    switch (state)
-    {
-        case State::idle:
-            return 0.0f;
-
-        case State::attack:
-            level = nextInSegment (attackRate);
-            if (level >= 1.0f)
-                reachTarget (1.0f);
-            break;
-
-        case State::decay:
-            level = nextInSegment (-decayRate);
-            if (level <= parameters.sustain)
-                reachTarget (parameters.sustain);
-            break;
-
-        case State::sustain:
-            level = parameters.sustain;
-            break;
-
-        case State::release:
-            level = nextInSegment (-releaseRate);
-            if (level <= 0.0f)
-                reachTarget (0.0f);
-            break;
-    }
-
-    return level;
+    float value;
+    getNextSamples (&value, 1);
+    return value;
 }
 
 void Envelope::reachTarget (float target) noexcept

@@ -51,7 +51,6 @@ private:
     void recalculateRates() noexcept;
     void leaveAttack() noexcept;
     void beginSegment() noexcept;
-    float nextInSegment (float rate) noexcept;
     int rampTo (float* out, int count, float rate, float target) noexcept;
     void reachTarget (float target) noexcept;
 

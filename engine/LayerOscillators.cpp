@@ -21,7 +21,6 @@ namespace halvane
 
 namespace
 {
-    constexpr int mipLevels = MipSet::levels;
     constexpr int mipTableSize = MipSet::tableSize;
     constexpr float maxIncrement = 0.45f;
     constexpr double halfPi = 1.5707963267948966;
@@ -53,7 +52,7 @@ namespace
     void readLevel (TableVoice& voice, const float* levelPairs, float level) noexcept
     {
         const auto low = (int) level; // below the last level, which only pairs with the one before it
-        voice.rows = levelPairs + (size_t) low * mipTableSize * 4;
+        voice.rows = levelPairs + (size_t) low * MipSet::pairSize;
         voice.mix = level - (float) low;
     }
 
@@ -343,7 +342,7 @@ void renderUnison (const LayerBlock& layer, const UnisonVoice* voices, int numVo
         return;
 
     if (layer.source != nullptr && layer.source->singleCycle)
-        if (layer.source->levelPairs.size() != (size_t) (mipLevels - 1) * mipTableSize * 4)
+        if (layer.source->levelPairs.size() != MipSet::levelPairsSize)
             return clear (left, right, count);
 
     if (const auto tables = tableSourceOf (layer); tables.levelPairs != nullptr)

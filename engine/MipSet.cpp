@@ -60,6 +60,29 @@ float levellingScale (const float* level0, float targetRms)
     const auto rms = std::sqrt (std::max (squares / size, 1.0e-12));
     return std::min ((float) (targetRms / rms), 0.95f / peak);
 }
+/** Every level of the cycle into mipTable, scaled by levellingScale. */
+void bandLimit (const std::vector<float>& cycle, float targetRms, std::vector<float>& mipTable)
+{
+    juce::dsp::FFT fft (fftOrder);
+    auto spectrum = resampledPeriod (cycle);
+    fft.performRealOnlyForwardTransform (spectrum.data());
+
+    std::vector<float> work (spectrum.size());
+    for (int j = 0; j < MipSet::levels; ++j)
+    {
+        work = spectrum;
+        keepHarmonics (work, (size / 2) >> j);
+        fft.performRealOnlyInverseTransform (work.data());
+
+        auto* level = mipTable.data() + (size_t) j * MipSet::levelSize;
+        std::copy (work.begin(), work.begin() + size, level);
+        level[size] = level[0];
+    }
+
+    const auto scale = levellingScale (mipTable.data(), targetRms);
+    for (auto& v : mipTable)
+        v *= scale;
+}
 } // namespace
 
 const float* MipSet::level (int j) const noexcept
@@ -72,7 +95,7 @@ std::vector<float> arrangeLevelPairs (const std::vector<float>& mipTable)
     if (mipTable.size() != (size_t) MipSet::levels * MipSet::levelSize)
         return {};
 
-    std::vector<float> pairs ((size_t) (MipSet::levels - 1) * size * 4);
+    std::vector<float> pairs (MipSet::levelPairsSize);
     auto* row = pairs.data();
 
     for (int j = 0; j + 1 < MipSet::levels; ++j)
@@ -98,31 +121,8 @@ MipSet buildMipmaps (const std::vector<float>& cycle, float cycleFactor, float t
     MipSet set;
     set.cycleFactor = cycleFactor;
     set.mipTable.assign ((size_t) MipSet::levels * MipSet::levelSize, 0.0f);
-    if (cycle.empty())
-    {
-        set.levelPairs = arrangeLevelPairs (set.mipTable);
-        return set;
-    }
-
-    juce::dsp::FFT fft (fftOrder);
-    auto spectrum = resampledPeriod (cycle);
-    fft.performRealOnlyForwardTransform (spectrum.data());
-
-    std::vector<float> work (spectrum.size());
-    for (int j = 0; j < MipSet::levels; ++j)
-    {
-        work = spectrum;
-        keepHarmonics (work, (size / 2) >> j);
-        fft.performRealOnlyInverseTransform (work.data());
-
-        auto* level = set.mipTable.data() + (size_t) j * MipSet::levelSize;
-        std::copy (work.begin(), work.begin() + size, level);
-        level[size] = level[0];
-    }
-
-    const auto scale = levellingScale (set.mipTable.data(), targetRms);
-    for (auto& v : set.mipTable)
-        v *= scale;
+    if (! cycle.empty())
+        bandLimit (cycle, targetRms, set.mipTable);
 
     set.levelPairs = arrangeLevelPairs (set.mipTable);
     return set;

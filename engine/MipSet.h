@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace halvane
@@ -14,6 +15,10 @@ struct MipSet
     static constexpr int tableSize = 2048;
     /** One level in mipTable: the period followed by a guard equal to its first sample. */
     static constexpr int levelSize = tableSize + 1;
+    /** One pair of levels in levelPairs: a row of four floats for each table point. */
+    static constexpr int pairSize = tableSize * 4;
+    /** All of levelPairs: a pair for each level but the last. */
+    static constexpr std::size_t levelPairsSize = (std::size_t) (levels - 1) * pairSize;
 
     /** Level j occupies entries j * levelSize .. j * levelSize + tableSize and
         holds harmonics 1 .. 1024 >> j of the table, no DC. */
@@ -31,8 +36,8 @@ struct MipSet
 /** Each level j below the last beside level j + 1, in one row of four per point i:
     level j at i, its step to i + 1, level j + 1 less level j at i, and the step of
     level j + 1 less that of level j. An oscillator then reads one row per sample and
-    mixes both levels with one multiply for each. levels - 1 blocks of tableSize rows;
-    empty when mipTable does not hold all levels. */
+    mixes both levels with one multiply for each. levelPairsSize floats, level j's pair
+    from j * pairSize; empty when mipTable does not hold all levels. */
 std::vector<float> arrangeLevelPairs (const std::vector<float>& mipTable);
 
 /** Band-limits one cycle of any length (at least one point) into a MipSet:

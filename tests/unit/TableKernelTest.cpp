@@ -1,4 +1,5 @@
 #include "engine/BuiltInWaves.h"
+#include "engine/MipSet.h"
 #include "engine/TableKernel.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ std::vector<TableVoice> randomTableVoices (juce::Random& random, int count)
     std::vector<TableVoice> voices ((size_t) count);
     for (auto& v : voices)
     {
-        v.rows = pairs.data() + (size_t) random.nextInt (10) * 2048 * 4;
+        v.rows = pairs.data() + (size_t) random.nextInt (MipSet::levels - 1) * MipSet::pairSize;
         v.mix = random.nextFloat();
         for (int k = 0; k < maxTablePhases; ++k)
         {
