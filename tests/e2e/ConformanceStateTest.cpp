@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 // The state block saved and restored and programs loaded while the instance plays, and blocks written by an older
@@ -23,13 +24,16 @@ double storedValue (const juce::ValueTree& tree, const char* id)
     return (double) tree.getChildWithProperty ("id", id).getProperty ("value");
 }
 
-// The host's audio thread playing chords on the session until stopped.
+// The host's audio thread playing chords on the session until stopped. Its warm-up moves a
+// parameter and puts it back, so the constructor returns only once that is over: a case that
+// read the parameter meanwhile would see the moved value.
 class Playback
 {
 public:
     explicit Playback (Session& sessionToPlay)
         : session (sessionToPlay), thread ([this] { run(); })
     {
+        warmedUp.get_future().wait();
     }
 
     /** Stops the thread and returns what it recorded. */
@@ -44,6 +48,7 @@ private:
     void run()
     {
         session.warmUpThread();
+        warmedUp.set_value();
         juce::Random random (3);
         const auto loopLength = (int) (sampleRate * 2.0);
         const auto notes = conformance::rollingChords (sampleRate, 2.0, random);
@@ -60,6 +65,7 @@ private:
     Session& session;
     std::atomic<bool> playing { true };
     conformance::AudioRecord record;
+    std::promise<void> warmedUp;
     std::thread thread;
 };
 
