@@ -1,4 +1,4 @@
-#include "engine/ParameterLayout.h"
+#include "engine/processor/ParameterLayout.h"
 #include "tests/e2e/ConformancePhrases.h"
 #include "tests/e2e/ConformanceSession.h"
 #include "tests/support/ParameterHost.h"

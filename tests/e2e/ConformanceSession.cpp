@@ -1,6 +1,6 @@
 #include "tests/e2e/ConformanceSession.h"
 
-#include "engine/ParameterLayout.h"
+#include "engine/processor/ParameterLayout.h"
 #include "tests/support/ParameterHost.h"
 #include "tools/testhost/PluginHost.h"
 

@@ -1,4 +1,4 @@
-#include "engine/HalvaneProcessor.h"
+#include "engine/processor/HalvaneProcessor.h"
 #include "tests/e2e/HostedBundle.h"
 #include "tools/testhost/PluginHost.h"
 

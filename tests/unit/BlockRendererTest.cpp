@@ -1,9 +1,9 @@
-#include "engine/BlockRenderer.h"
-#include "engine/BuiltInWaves.h"
-#include "engine/FactoryPrograms.h"
-#include "engine/LoadedSource.h"
-#include "engine/ParameterLayout.h"
-#include "engine/Textures.h"
+#include "engine/voice/BlockRenderer.h"
+#include "engine/sources/BuiltInWaves.h"
+#include "engine/processor/FactoryPrograms.h"
+#include "engine/sources/LoadedSource.h"
+#include "engine/processor/ParameterLayout.h"
+#include "engine/sources/Textures.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/BuiltInWaves.h"
+#include "engine/sources/BuiltInWaves.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>

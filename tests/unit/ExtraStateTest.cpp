@@ -1,5 +1,5 @@
-#include "engine/HalvaneProcessor.h"
-#include "engine/ProgramSources.h"
+#include "engine/processor/HalvaneProcessor.h"
+#include "engine/processor/ProgramSources.h"
 #include "tests/support/TemporaryLibrary.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/FrozenSources.h"
-#include "engine/SourceAnalysis.h"
+#include "engine/sources/FrozenSources.h"
+#include "engine/sources/SourceAnalysis.h"
 
 #include <gtest/gtest.h>
 

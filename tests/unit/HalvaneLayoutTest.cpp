@@ -1,5 +1,5 @@
 #include "editors/HalvaneLayout.h"
-#include "engine/ParameterLayout.h"
+#include "engine/processor/ParameterLayout.h"
 #include "tests/support/ParameterHost.h"
 #include "toolkit/layout/Solver.h"
 

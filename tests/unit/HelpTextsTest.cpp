@@ -1,5 +1,5 @@
 #include "editors/HelpTexts.h"
-#include "engine/ParameterLayout.h"
+#include "engine/processor/ParameterLayout.h"
 #include "tests/support/ParameterHost.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "engine/BuiltInWaves.h"
-#include "engine/LayerOscillators.h"
-#include "engine/LoadedSource.h"
-#include "engine/MipSet.h"
+#include "engine/sources/BuiltInWaves.h"
+#include "engine/voice/LayerOscillators.h"
+#include "engine/sources/LoadedSource.h"
+#include "engine/sources/MipSet.h"
 
 #include <gtest/gtest.h>
 

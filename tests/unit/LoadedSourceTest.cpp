@@ -1,6 +1,6 @@
-#include "engine/BuiltInWaves.h"
-#include "engine/SourceAnalysis.h"
-#include "engine/SourcePreviews.h"
+#include "engine/sources/BuiltInWaves.h"
+#include "engine/sources/SourceAnalysis.h"
+#include "engine/sources/SourcePreviews.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/FrozenSources.h"
-#include "engine/HalvaneProcessor.h"
-#include "engine/LoaderJobs.h"
+#include "engine/sources/FrozenSources.h"
+#include "engine/processor/HalvaneProcessor.h"
+#include "engine/processor/LoaderJobs.h"
 #include "framework/LoaderPool.h"
 #include "tests/support/SourceFixtures.h"
 

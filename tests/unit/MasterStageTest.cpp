@@ -1,7 +1,7 @@
-#include "engine/MasterStage.h"
+#include "engine/master/MasterStage.h"
 
-#include "engine/Reverb.h"
-#include "engine/Xorshift.h"
+#include "engine/master/Reverb.h"
+#include "engine/dsp/Xorshift.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/DecayTime.h"
 

@@ -1,4 +1,4 @@
-#include "engine/HalvaneProcessor.h"
+#include "engine/processor/HalvaneProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/FactoryPrograms.h"
-#include "engine/HalvaneProcessor.h"
+#include "engine/processor/FactoryPrograms.h"
+#include "engine/processor/HalvaneProcessor.h"
 #include "framework/ParameterChanges.h"
 #include "framework/SoundSnapshot.h"
 #include "tests/support/PlainValues.h"

@@ -1,4 +1,4 @@
-#include "engine/HalvaneProcessor.h"
+#include "engine/processor/HalvaneProcessor.h"
 #include "framework/ParameterChanges.h"
 #include "tests/support/ChangeCounter.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -1,6 +1,6 @@
-#include "engine/Reverb.h"
+#include "engine/master/Reverb.h"
 
-#include "engine/Xorshift.h"
+#include "engine/dsp/Xorshift.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/DecayTime.h"
 

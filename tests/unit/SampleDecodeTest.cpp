@@ -1,5 +1,5 @@
-#include "engine/AudioFileDecoder.h"
-#include "engine/SourceAnalysis.h"
+#include "engine/sources/AudioFileDecoder.h"
+#include "engine/sources/SourceAnalysis.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/HalvaneProcessor.h"
-#include "engine/SampleLibrary.h"
+#include "engine/processor/HalvaneProcessor.h"
+#include "engine/sources/SampleLibrary.h"
 #include "tests/support/ChangeCounter.h"
 #include "tests/support/TemporaryLibrary.h"
 

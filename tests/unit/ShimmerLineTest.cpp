@@ -1,4 +1,4 @@
-#include "engine/ShimmerLine.h"
+#include "engine/master/ShimmerLine.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

@@ -1,6 +1,6 @@
-#include "engine/BuiltInWaves.h"
-#include "engine/MipSet.h"
-#include "engine/TableKernel.h"
+#include "engine/sources/BuiltInWaves.h"
+#include "engine/sources/MipSet.h"
+#include "engine/voice/TableKernel.h"
 
 #include <gtest/gtest.h>
 

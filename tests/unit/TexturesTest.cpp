@@ -1,4 +1,4 @@
-#include "engine/Textures.h"
+#include "engine/sources/Textures.h"
 
 #include "tests/support/AllocationCounter.h"
 

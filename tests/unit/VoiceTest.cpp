@@ -1,8 +1,8 @@
-#include "engine/BuiltInWaves.h"
-#include "engine/LoadedSource.h"
-#include "engine/MipSet.h"
-#include "engine/Textures.h"
-#include "engine/Voice.h"
+#include "engine/sources/BuiltInWaves.h"
+#include "engine/sources/LoadedSource.h"
+#include "engine/sources/MipSet.h"
+#include "engine/sources/Textures.h"
+#include "engine/voice/Voice.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tools/bench/Bench.h"
 
-#include "engine/FrozenSources.h"
-#include "engine/HalvaneProcessor.h"
+#include "engine/sources/FrozenSources.h"
+#include "engine/processor/HalvaneProcessor.h"
 #include "framework/LoaderPool.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -1,6 +1,6 @@
 #include "tools/bench/Bench.h"
 
-#include "engine/SampleLibrary.h"
+#include "engine/sources/SampleLibrary.h"
 #include "framework/SampleFolder.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "tools/bench/Bench.h"
 
-#include "engine/MasterStage.h"
-#include "engine/Reverb.h"
-#include "engine/Xorshift.h"
+#include "engine/master/MasterStage.h"
+#include "engine/master/Reverb.h"
+#include "engine/dsp/Xorshift.h"
 
 #include <algorithm>
 #include <cmath>

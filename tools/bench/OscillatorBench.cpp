@@ -1,5 +1,5 @@
-#include "engine/BuiltInWaves.h"
-#include "engine/LayerOscillators.h"
+#include "engine/sources/BuiltInWaves.h"
+#include "engine/voice/LayerOscillators.h"
 #include "tools/bench/Bench.h"
 
 #include <algorithm>

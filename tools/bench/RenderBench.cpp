@@ -1,5 +1,5 @@
-#include "engine/FrozenSources.h"
-#include "engine/HalvaneProcessor.h"
+#include "engine/sources/FrozenSources.h"
+#include "engine/processor/HalvaneProcessor.h"
 #include "tools/bench/Bench.h"
 
 #include <ctime>

@@ -1,9 +1,9 @@
 #include "tools/bench/Bench.h"
 
-#include "engine/AudioFileDecoder.h"
-#include "engine/BuiltInWaves.h"
-#include "engine/SourceAnalysis.h"
-#include "engine/Textures.h"
+#include "engine/sources/AudioFileDecoder.h"
+#include "engine/sources/BuiltInWaves.h"
+#include "engine/sources/SourceAnalysis.h"
+#include "engine/sources/Textures.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

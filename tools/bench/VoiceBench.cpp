@@ -1,7 +1,7 @@
-#include "engine/BuiltInWaves.h"
-#include "engine/LoadedSource.h"
-#include "engine/Textures.h"
-#include "engine/Voice.h"
+#include "engine/sources/BuiltInWaves.h"
+#include "engine/sources/LoadedSource.h"
+#include "engine/sources/Textures.h"
+#include "engine/voice/Voice.h"
 #include "tools/bench/Bench.h"
 
 #include <cmath>

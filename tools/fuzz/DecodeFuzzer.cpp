@@ -2,8 +2,8 @@
 // in a playable source or one of the failure texts, never a crash, a hang or an
 // unbounded allocation. Built and run by tools/fuzz/run.
 
-#include "engine/AudioFileDecoder.h"
-#include "engine/SourceAnalysis.h"
+#include "engine/sources/AudioFileDecoder.h"
+#include "engine/sources/SourceAnalysis.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

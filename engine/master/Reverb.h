@@ -1,0 +1,186 @@
+#pragma once
+
+#include "engine/dsp/OnePole.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace halvane
+{
+
+/** A circular float buffer of power-of-two size, indexed with a mask. Reading d samples back
+    from the newest sample: d = 0 is the sample written last. */
+class DelayLine
+{
+public:
+    /** Sizes the buffer to the smallest power of two holding minimumSize samples, zero-filled,
+        with the write index at 0. Allocates: call it while preparing, never while rendering. */
+    void prepare (int minimumSize);
+
+    /** Zero-fills the buffer; the write index stays. */
+    void clear() noexcept;
+
+    int size() const noexcept { return (int) buffer.size(); }
+
+    void write (float sample) noexcept
+    {
+        buffer[(size_t) writeIndex] = sample;
+        writeIndex = (writeIndex + 1) & mask;
+    }
+
+    float read (int samplesBack) const noexcept
+    {
+        return buffer[(size_t) ((writeIndex - 1 - samplesBack) & mask)];
+    }
+
+    /** Reads a fractional distance back, interpolating linearly between the two neighbours. */
+    float readInterpolated (float samplesBack) const noexcept
+    {
+        const auto whole = (int) samplesBack;
+        const auto fraction = samplesBack - (float) whole;
+        const auto newer = read (whole);
+        return newer + (read (whole + 1) - newer) * fraction;
+    }
+
+    /** Writes value (k) for k = 0 .. n - 1, as n calls of write() would, in runs that the
+        compiler can vectorise. */
+    template <typename Value>
+    void writeEach (int n, Value&& value) noexcept
+    {
+        for (int done = 0; done < n;)
+        {
+            const auto run = std::min (n - done, size() - writeIndex);
+            auto* out = buffer.data() + writeIndex;
+
+            for (int k = 0; k < run; ++k)
+                out[k] = value (done + k);
+
+            done += run;
+            writeIndex = (writeIndex + run) & mask;
+        }
+    }
+
+    /** The buffer, its mask and the index the next sample goes to, for loops that read several
+        lines written in step. */
+    const float* data() const noexcept { return buffer.data(); }
+    int indexMask() const noexcept { return mask; }
+    int nextWriteIndex() const noexcept { return writeIndex; }
+
+    /** Copies n samples in the order they were written, oldest first: out[k] = read (samplesBack - k). */
+    void copyOut (int samplesBack, float* out, int n) const noexcept;
+
+private:
+    std::vector<float> buffer;
+    int mask = 0;
+    int writeIndex = 0;
+};
+
+/** The most samples the reverb renders as one span. */
+inline constexpr int reverbMaxSpan = 32;
+
+/** A Schroeder allpass on a delay line: spreads an impulse in time without colouring it. */
+struct ReverbAllpass
+{
+    DelayLine line;
+    int delay = 1;
+    float coefficient = 0.5f;
+
+    /** Runs n samples in place, n at most the delay and reverbMaxSpan, so that every delayed
+        sample they read was written before them. */
+    void process (float* samples, int n) noexcept;
+};
+
+/** A stereo feedback-delay-network reverb: a pre-delay, four series allpass diffusers per
+    channel, and eight modulated, damped delay lines mixed through a Householder matrix, with a
+    low cut on the output. Deterministic: the same settings and input give the same output,
+    which the offline renders rely on.
+
+    An input reaches the output no sooner than the shortest line's delay later, so it runs in
+    spans no longer than that: the outputs of a span are rendered first, then the inputs of that
+    span are fed. The shimmer, which feeds the reverb's own output back to its input, relies on
+    that order.
+
+    It takes no lock and allocates only in prepare(). Run it with denormals flushed to zero
+    (juce::ScopedNoDenormals): its tails decay into the denormal range. */
+class Reverb
+{
+public:
+    static constexpr int numLines = 8;
+    static constexpr int numDiffusers = 4;
+
+    /** Sizes every buffer for the sample rate, clears them and applies the default settings. */
+    void prepare (double newSampleRate);
+
+    /** Silences every line, pre-delay and diffuser and the filter states; settings stay. */
+    void reset() noexcept;
+
+    /** size: a factor on the line lengths (0.1..3); decay: seconds to fall by 60 dB; damping:
+        the loop's low-pass in Hz; modulation and diffusion: 0..1; low cut in Hz; pre-delay in
+        ms (0..500). */
+    void setParameters (float size, float decaySeconds, float dampingHz, float modulation,
+                        float diffusion, float lowCutHz, float preDelayMs) noexcept;
+
+    /** One stereo sample. It works in spans too: the outputs of a whole span are rendered at
+        its first sample and its inputs fed after its last, so new settings reach the output at
+        the next span, at most reverbMaxSpan samples on. Use either this or the spans below,
+        not both. */
+    void process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+
+    /** The most samples the next span may hold, 1 .. reverbMaxSpan: no read within a span
+        reaches a sample written in it, and no span crosses a step of the modulation. */
+    int spanLength() const noexcept
+    {
+        return std::min (spanLimit, segmentPosition == modulationSegment ? modulationSegment
+                                                                          : modulationSegment - segmentPosition);
+    }
+
+    /** The first half of a span of n <= spanLength() samples: its outputs. */
+    void renderSpan (float* outLeft, float* outRight, int n) noexcept;
+
+    /** The second half of the same span: its inputs. */
+    void feedSpan (const float* inLeft, const float* inRight, int n) noexcept;
+
+private:
+    // The modulation's sines are worked out every this many samples and followed linearly
+    // in between. The steps count from prepare(), so that they fall on the same samples
+    // however the calls are split.
+    static constexpr int modulationSegment = 32;
+
+    void startModulationSegment() noexcept;
+    void diffuse (std::array<ReverbAllpass, numDiffusers>& group, float* samples, int n) noexcept;
+
+    float sampleRate = 44100.0f;
+    std::array<DelayLine, numLines> lines;
+    std::array<float, numLines> dampingStates {}; // one-pole low-passes sharing one coefficient
+    float dampingCoefficient = 1.0f;
+    std::array<float, numLines> lineDelays {};
+    std::array<float, numLines> lineGains {};
+    std::array<float, numLines> modulationPhases {};
+    std::array<float, numLines> segmentSwings {}, swingSteps {}; // sine at the step, change per sample
+    int segmentPosition = modulationSegment;
+    float modulationDepth = 0.0f;
+    float modulationStep = 0.0f;
+    float preDelay = 0.0f;
+    float size = 1.0f;
+    std::array<DelayLine, 2> preDelayLines;
+    std::array<std::array<ReverbAllpass, numDiffusers>, 2> diffusers;
+    std::array<OnePole, 2> lowCut;
+
+    int shortestDiffuser = 1;
+    int spanLimit = 1;
+
+    // The span process() is in the middle of: its outputs, the inputs so far, and how far it is.
+    struct OpenSpan
+    {
+        std::array<std::array<float, reverbMaxSpan>, 2> outputs, inputs;
+        int length = 0, position = 0;
+    };
+
+    OpenSpan open;
+
+    // What the lines gave at each sample of the span being rendered, kept for their feedback.
+    std::array<std::array<float, numLines>, reverbMaxSpan> spanOutputs {};
+};
+
+} // namespace halvane

@@ -1,0 +1,163 @@
+#include "engine/sources/AudioFileDecoder.h"
+
+#include "framework/SampleFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace halvane
+{
+namespace
+{
+constexpr double maxSeconds = 60.0;
+/** Above any rate a real recording uses; a header asking for more is corrupt. */
+constexpr double maxSampleRate = 384000.0;
+/** A compressed stream cannot expand past this many frames per byte of file
+    (a FLAC block of silence is a few bytes per 4096 frames). */
+constexpr juce::int64 maxFramesPerCompressedByte = 4096;
+
+const char* const notFound = "File not found";
+const char* const unreadable = "Unsupported or unreadable file";
+const char* const empty = "File is empty";
+
+/** The number of frames a file of byteSize bytes can really hold: the header
+    alone would let a few corrupt bytes ask for gigabytes. */
+juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, bool compressed, juce::int64 byteSize)
+{
+    if (compressed)
+        return byteSize * maxFramesPerCompressedByte;
+
+    const auto bytesPerFrame = (juce::int64) std::max (reader.bitsPerSample, 8u) / 8 * (juce::int64) reader.numChannels;
+    return byteSize / bytesPerFrame;
+}
+
+/** At most the first 60 s from the reader, two channels, its overview built. */
+std::shared_ptr<ambient::SampleData> readData (juce::AudioFormatReader& reader, bool compressed,
+                                               juce::int64 byteSize, juce::String& error)
+{
+    const auto rate = reader.sampleRate;
+    // A sample size read from a corrupt header (AIFF keeps it as a signed 16-bit
+    // field) can be in the billions, and JUCE's readers then crawl for minutes.
+    const auto sampleSizeOk = reader.bitsPerSample > 0 && reader.bitsPerSample <= 64;
+    if (! (rate > 0.0 && rate <= maxSampleRate) || reader.numChannels == 0 || ! sampleSizeOk)
+    {
+        error = unreadable;
+        return nullptr;
+    }
+
+    const auto frames = std::min ({ reader.lengthInSamples,
+                                    (juce::int64) (rate * maxSeconds),
+                                    framesTheFileCanHold (reader, compressed, byteSize) });
+    if (frames < 4)
+    {
+        error = empty;
+        return nullptr;
+    }
+
+    auto data = std::make_shared<ambient::SampleData>();
+    data->buffer.setSize (2, (int) frames);
+    // A mono reader fills both channels of a stereo buffer itself.
+    if (! reader.read (&data->buffer, 0, (int) frames, 0, true, true))
+    {
+        error = unreadable;
+        return nullptr;
+    }
+
+    data->sampleRate = rate;
+    data->buildOverview();
+    return data;
+}
+
+using ReaderPtr = std::unique_ptr<juce::AudioFormatReader>;
+
+/** Runs a decode so that nothing escapes: a failed allocation, or anything a
+    codec throws, is an unreadable file. */
+template <typename Decode>
+std::shared_ptr<ambient::SampleData> guarded (juce::String& error, Decode&& decode)
+{
+    try
+    {
+        return decode();
+    }
+    catch (...)
+    {
+        error = unreadable;
+        return nullptr;
+    }
+}
+} // namespace
+
+juce::AudioFormatManager& formatManager()
+{
+    struct BasicFormats : juce::AudioFormatManager
+    {
+        BasicFormats() { registerBasicFormats(); }
+    };
+
+    static BasicFormats manager;
+    return manager;
+}
+
+std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, juce::String& error)
+{
+    const auto file = ambient::existingFileAt (path);
+    if (! file)
+    {
+        error = notFound;
+        return nullptr;
+    }
+
+    // A FIFO or device named like an audio file would block the loader thread.
+    if (! ambient::isRegularFile (*file))
+    {
+        error = unreadable;
+        return nullptr;
+    }
+
+    return guarded (error, [&]() -> std::shared_ptr<ambient::SampleData>
+    {
+        for (auto* format : formatManager())
+        {
+            if (! format->canHandleFile (*file))
+                continue;
+
+            auto stream = std::make_unique<juce::FileInputStream> (*file);
+            if (! stream->openedOk())
+                continue;
+
+            const auto byteSize = stream->getTotalLength();
+            if (ReaderPtr reader { format->createReaderFor (stream.release(), true) })
+            {
+                auto data = readData (*reader, format->isCompressed(), byteSize, error);
+                if (data != nullptr)
+                {
+                    data->path = file->getFullPathName();
+                    data->name = file->getFileNameWithoutExtension();
+                }
+                return data;
+            }
+        }
+
+        error = unreadable;
+        return nullptr;
+    });
+}
+
+std::shared_ptr<ambient::SampleData> decodeAudioData (const void* bytes, size_t size, juce::String& error)
+{
+    return guarded (error, [&]() -> std::shared_ptr<ambient::SampleData>
+    {
+        for (auto* format : formatManager())
+        {
+            auto* stream = new juce::MemoryInputStream (bytes, size, false);
+            if (ReaderPtr reader { format->createReaderFor (stream, true) })
+                return readData (*reader, format->isCompressed(), (juce::int64) size, error);
+        }
+
+        error = unreadable;
+        return nullptr;
+    });
+}
+
+} // namespace halvane

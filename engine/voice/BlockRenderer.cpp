@@ -1,0 +1,540 @@
+#include "engine/voice/BlockRenderer.h"
+
+#include "engine/dsp/Decibels.h"
+#include "engine/sources/SineTable.h"
+#include "framework/RateDivisions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace halvane
+{
+
+namespace
+{
+    constexpr float crossfadeSeconds = 0.012f;
+    constexpr int maxPolyphony = 16;
+    constexpr int noSourceYet = -2;
+
+    bool sameSettings (const Envelope::Parameters& a, const Envelope::Parameters& b) noexcept
+    {
+        return a.attack == b.attack && a.decay == b.decay && a.sustain == b.sustain && a.release == b.release;
+    }
+
+    /** The voices' seeds: a fixed linear congruential sequence, so every new instance sounds alike. */
+    uint32_t voiceSeed (uint32_t& sequence) noexcept
+    {
+        const auto seed = sequence;
+        sequence = sequence * 1664525u + 1013904223u;
+        return seed == 0 ? 1u : seed;
+    }
+}
+
+BlockRenderer::BlockRenderer (ambient::BaseProcessor& owner, const ParameterPointers& parameterCells,
+                              std::array<SourceHandOver*, numLayers> handOvers)
+    : processor (owner), cells (parameterCells), slots (handOvers)
+{
+    uint32_t sequence = 625341585u;
+    for (auto& v : voices)
+        v.seed = voiceSeed (sequence);
+
+    flutterModulator.randomise (flutterSeed);
+    prepareOscillatorTables();
+}
+
+void BlockRenderer::prepare (double newSampleRate)
+{
+    sampleRate = (float) newSampleRate;
+    block.sampleRate = sampleRate;
+
+    for (auto& v : voices)
+    {
+        v.prepare (newSampleRate);
+        v.hardCut();
+    }
+
+    envelopeDirty = true;
+    gridPhase = 0;
+}
+
+void BlockRenderer::reset() noexcept
+{
+    for (auto& v : voices)
+    {
+        v.hardCut();
+        v.keyDown = false;
+        v.cutting = false;
+    }
+    pedal = false;
+}
+
+//==============================================================================
+float BlockRenderer::read (const float* cell, const Offsets* offsets) const noexcept
+{
+    return offsets != nullptr ? processor.getVariedValue (cell, *offsets) : *cell;
+}
+
+bool BlockRenderer::varyActive() const noexcept
+{
+    return processor.vary.activeCount.load (std::memory_order_relaxed) >= 1;
+}
+
+float BlockRenderer::rateOf (const float* syncCell, const float* hzCell, const Offsets* offsets) const noexcept
+{
+    const auto choice = (int) *syncCell;
+    if (choice < 1)
+        return read (hzCell, offsets);
+
+    const auto& divisions = ambient::rateDivisions();
+    const auto row = std::min (choice - 1, (int) divisions.size() - 1);
+    return (float) (bpm / 60.0 / divisions[(size_t) row].beats);
+}
+
+void BlockRenderer::computeBlockParams (BlockParams& params, const Offsets* offsets) const noexcept
+{
+    params.driftDepth = read (cells.driftDepth, offsets) / 100.0f;
+    params.driftRate = rateOf (cells.driftSync, cells.driftRate, offsets);
+    params.pitchDrift = read (cells.pitchDrift, offsets);
+    params.filterType = std::clamp ((int) *cells.filterType, 0, 2);
+    params.cutoff = read (cells.cutoff, offsets);
+    params.resonance = read (cells.resonance, offsets);
+    params.filterDriftDepth = read (cells.filterDriftDepth, offsets) / 100.0f;
+    params.filterDriftRate = rateOf (cells.filterDriftSync, cells.filterDriftRate, offsets);
+    params.keyTracking = read (cells.keyTrack, offsets) / 100.0f;
+    params.velocitySensitivity = read (cells.velocitySensitivity, offsets) / 100.0f;
+    params.glide = read (cells.glide, offsets);
+    params.unisonDetune = read (cells.unisonDetune, offsets);
+    params.unisonWidth = read (cells.unisonWidth, offsets) / 100.0f;
+
+    for (int j = 0; j < numLayers; ++j)
+    {
+        const auto& in = cells.layers[(size_t) j];
+        auto& layer = params.layers[(size_t) j];
+        const auto tonal = j != Voice::textureLayer;
+
+        layer.gain = decibelsToGain (read (in.vol, offsets));
+        layer.pan = read (in.pan, offsets) / 100.0f;
+        layer.pitchOffset = tonal ? read (in.oct, offsets) * 12.0f + read (in.fine, offsets) / 100.0f : 0.0f;
+        layer.randomStart = tonal ? *in.rnd > 0.5f : true;
+        layer.regionStart = read (in.start, offsets) / 100.0f;
+        layer.regionLength = read (in.len, offsets) / 100.0f;
+        layer.unisonCount = tonal ? std::clamp ((int) read (in.uni, offsets), 1, 4) : 1;
+    }
+}
+
+Envelope::Parameters BlockRenderer::envelopeSettings (const Offsets* offsets) const noexcept
+{
+    return { read (cells.attack, offsets), read (cells.decay, offsets),
+             read (cells.sustain, offsets) / 100.0f, read (cells.release, offsets) };
+}
+
+//==============================================================================
+void BlockRenderer::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                            juce::AudioPlayHead* playHead) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    buffer.clear();
+
+    if (buffer.getNumChannels() < 2)
+        return;
+
+    updateTempo (playHead);
+    computeBlockParams (block, nullptr);
+    ++blockCount;
+    block.layerEnergy = {};
+    flutterAmount = *cells.flutter / 100.0f;
+    pushEnvelopes();
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    int rendered = 0;
+
+    for (const auto event : midi)
+    {
+        const auto position = std::clamp (event.samplePosition, 0, numSamples);
+        if (position > rendered)
+        {
+            renderRange (left, right, rendered, position - rendered);
+            rendered = position;
+        }
+        handleEvent (event.data, event.numBytes);
+    }
+
+    renderRange (left, right, rendered, numSamples - rendered);
+    publishMeters (numSamples);
+}
+
+void BlockRenderer::updateTempo (juce::AudioPlayHead* playHead) noexcept
+{
+    bpm = 120.0;
+
+    if (*cells.driftSync < 1.0f && *cells.filterDriftSync < 1.0f)
+        return;
+
+    if (playHead == nullptr)
+        return;
+
+    if (const auto position = playHead->getPosition())
+        if (const auto hostBpm = position->getBpm())
+            if (std::isfinite (*hostBpm))
+                bpm = std::clamp (*hostBpm, 20.0, 999.0);
+}
+
+void BlockRenderer::pushEnvelopes() noexcept
+{
+    const auto current = envelopeSettings (nullptr);
+
+    if (! varyActive())
+    {
+        if (envelopeDirty || ! sameSettings (current, lastPushed))
+        {
+            for (auto& v : voices)
+                v.envelope.setParameters (current);
+            lastPushed = current;
+            envelopeDirty = false;
+        }
+        return;
+    }
+
+    for (auto& v : voices)
+        if (! v.isIdle())
+            v.envelope.setParameters (v.carriesVaryOffsets ? envelopeSettings (&v.varyOffsets) : current);
+
+    envelopeDirty = true;
+}
+
+//==============================================================================
+void BlockRenderer::handleEvent (const juce::uint8* data, int size) noexcept
+{
+    if (size < 1)
+        return;
+
+    const auto status = data[0] & 0xf0;
+    const auto first = size > 1 ? (int) data[1] : 0;
+    const auto second = size > 2 ? (int) data[2] : 0;
+
+    switch (status)
+    {
+        case 0x90:
+            if (second > 0)
+                noteOn (first, (float) second / 127.0f);
+            else
+                noteOff (first);
+            break;
+
+        case 0x80:
+            noteOff (first);
+            break;
+
+        case 0xb0:
+            if (first == 64)
+                setPedal (second >= 64);
+            else if (first == 120 || first == 123)
+                releaseAll();
+            break;
+
+        case 0xe0:
+            block.pitchBend = (float) ((second * 128 + first) - 8192) * 2.0f / 8192.0f;
+            break;
+
+        default:
+            break;
+    }
+}
+
+void BlockRenderer::noteOn (int note, float velocity) noexcept
+{
+    makeRoom();
+
+    const auto index = chooseVoice();
+    auto& v = voices[(size_t) index];
+    serials[(size_t) index] = ++serialCounter;
+
+    const BlockParams* params = &block;
+    v.carriesVaryOffsets = varyActive();
+
+    if (v.carriesVaryOffsets)
+    {
+        auto& vary = processor.vary;
+        vary.reroll (v.varyOffsets, vary.rngState);
+        for (size_t i = 0; i < v.varyOffsets.size(); ++i)
+            vary.shown[i].store (v.varyOffsets[i], std::memory_order_relaxed);
+
+        variedBlock[(size_t) index] = 0; // the new offsets need their own parameters
+        params = &variedParams (index);
+        v.envelope.setParameters (envelopeSettings (&v.varyOffsets));
+    }
+
+    v.start (note, velocity, previousFrequency, *params);
+    previousFrequency = v.frequency;
+}
+
+void BlockRenderer::makeRoom() noexcept
+{
+    const auto polyphony = std::clamp ((int) *cells.voices, 1, maxPolyphony);
+
+    for (auto held = countHeld(); held >= polyphony; --held)
+    {
+        int oldest = -1;
+        for (int i = 0; i < numVoices; ++i)
+            if (voices[(size_t) i].isHeld() && (oldest < 0 || serials[(size_t) i] < serials[(size_t) oldest]))
+                oldest = i;
+
+        if (oldest < 0)
+            return;
+
+        voices[(size_t) oldest].cut (sampleRate);
+    }
+}
+
+int BlockRenderer::chooseVoice() noexcept
+{
+    for (int i = 0; i < numVoices; ++i)
+        if (voices[(size_t) i].isIdle())
+            return i;
+
+    int oldest = 0;
+    for (int i = 1; i < numVoices; ++i)
+        if (serials[(size_t) i] < serials[(size_t) oldest])
+            oldest = i;
+
+    voices[(size_t) oldest].hardCut();
+    return oldest;
+}
+
+void BlockRenderer::noteOff (int note) noexcept
+{
+    for (auto& v : voices)
+    {
+        if (v.isHeld() && v.note == note && v.keyDown)
+        {
+            v.keyDown = false;
+            if (! pedal)
+                v.release();
+        }
+    }
+}
+
+void BlockRenderer::setPedal (bool down) noexcept
+{
+    pedal = down;
+    if (down)
+        return;
+
+    for (auto& v : voices)
+        if (! v.isIdle() && ! v.keyDown)
+            v.release();
+}
+
+void BlockRenderer::releaseAll() noexcept
+{
+    for (auto& v : voices)
+    {
+        v.keyDown = false;
+        v.release();
+    }
+}
+
+int BlockRenderer::countHeld() const noexcept
+{
+    return (int) std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.isHeld(); });
+}
+
+int BlockRenderer::newestHeld() const noexcept
+{
+    int newest = -1;
+    for (int i = 0; i < numVoices; ++i)
+        if (voices[(size_t) i].isHeld() && (newest < 0 || serials[(size_t) i] > serials[(size_t) newest]))
+            newest = i;
+    return newest;
+}
+
+//==============================================================================
+void BlockRenderer::renderRange (float* left, float* right, int start, int length) noexcept
+{
+    while (length > 0)
+    {
+        // Sub-blocks keep to one grid of 32 samples over the whole stream (split further at
+        // events), so that the host's block size never changes the sound.
+        const auto count = std::min (length, maxSubBlock - gridPhase);
+        gridPhase = (gridPhase + count) % maxSubBlock;
+
+        for (int j = 0; j < numLayers; ++j)
+            handOver (j, count);
+
+        advanceFlutter (count);
+
+        // Voices go in groups of four, whose textures and filters run side by side; each adds to
+        // the output in turn.
+        int group[Voice::maxGroup];
+        int grouped = 0;
+        for (int i = 0; i < numVoices; ++i)
+        {
+            if (voices[(size_t) i].isIdle())
+                continue;
+
+            beginVoice (i, count);
+            group[grouped++] = i;
+
+            if (grouped == Voice::maxGroup)
+            {
+                finishGroup (group, grouped, left + start, right + start, count);
+                grouped = 0;
+            }
+        }
+
+        if (grouped > 0)
+            finishGroup (group, grouped, left + start, right + start, count);
+
+        start += count;
+        length -= count;
+    }
+}
+
+void BlockRenderer::beginVoice (int index, int count) noexcept
+{
+    auto& v = voices[(size_t) index];
+    auto* params = v.carriesVaryOffsets && varyActive() ? &variedParams (index) : &block;
+    mixing[(size_t) index] = params;
+    v.beginMix (count, *params);
+}
+
+void BlockRenderer::finishVoice (int index, int count) noexcept
+{
+    auto& params = *mixing[(size_t) index];
+    voices[(size_t) index].endMix (count, params);
+
+    if (&params != &block)
+        for (int j = 0; j < numLayers; ++j)
+            block.layerEnergy[(size_t) j] += params.layerEnergy[(size_t) j];
+}
+
+void BlockRenderer::finishGroup (const int* indices, int size, float* left, float* right, int count) noexcept
+{
+    Voice* group[Voice::maxGroup] {};
+    for (int v = 0; v < size; ++v)
+        group[v] = &voices[(size_t) indices[v]];
+
+    Voice::renderTextures (group, size, count);
+    for (int v = 0; v < size; ++v)
+        finishVoice (indices[v], count);
+    Voice::shapeOutputs (group, size, left, right, count, block.filterType);
+}
+
+BlockParams& BlockRenderer::variedParams (int voice) noexcept
+{
+    auto& own = varied[(size_t) voice];
+
+    if (variedBlock[(size_t) voice] != blockCount)
+    {
+        own = block;
+        computeBlockParams (own, &voices[(size_t) voice].varyOffsets);
+        variedBlock[(size_t) voice] = blockCount;
+    }
+
+    // What changes between sub-blocks comes from the block's record.
+    for (int j = 0; j < numLayers; ++j)
+    {
+        const auto& live = block.layers[(size_t) j];
+        auto& layer = own.layers[(size_t) j];
+        layer.source = live.source;
+        layer.builtInIndex = live.builtInIndex;
+        layer.changeCounter = live.changeCounter;
+        layer.crossfadeGain = live.crossfadeGain;
+    }
+    own.flutter = block.flutter;
+    own.pitchBend = block.pitchBend;
+    own.layerEnergy = {};
+    return own;
+}
+
+void BlockRenderer::handOver (int layer, int count) noexcept
+{
+    auto& slot = *slots[(size_t) layer];
+    auto& feed = feeds[(size_t) layer];
+
+    auto requested = slot.requestedIndex.load (std::memory_order_acquire);
+    const auto none = requested == SourceHandOver::emptySource;
+    if (none)
+        requested = feed.index;
+
+    const LoadedSource* source = nullptr;
+    if (requested < 0)
+    {
+        source = slot.audioSource.load (std::memory_order_acquire);
+        if (source == nullptr)
+        {
+            source = feed.source;
+            requested = feed.index;
+        }
+    }
+
+    const auto index = requested >= SourceHandOver::loadedSource ? requested : 0;
+    const auto changed = none != feed.none
+                         || (! none && (index != feed.index || (index < 0 && source != feed.source)));
+
+    if (changed)
+    {
+        if (feed.index == noSourceYet)
+            feed.crossfadeGain = 0.0f;
+        feed.switching = true;
+    }
+
+    if (feed.switching && feed.crossfadeGain <= 0.0f)
+    {
+        ++feed.changeCounter;
+        feed.source = source;
+        feed.index = index;
+        feed.none = none;
+        feed.switching = false;
+        slot.sourceInUse.store (source, std::memory_order_release);
+    }
+
+    const auto step = (float) count / (sampleRate * crossfadeSeconds);
+    feed.crossfadeGain = feed.switching ? std::max (feed.crossfadeGain - step, 0.0f)
+                                        : std::min (feed.crossfadeGain + step, 1.0f);
+
+    auto& out = block.layers[(size_t) layer];
+    out.source = feed.source;
+    out.builtInIndex = std::max (feed.index, 0);
+    out.changeCounter = feed.changeCounter;
+    out.crossfadeGain = feed.none ? 0.0f : feed.crossfadeGain;
+}
+
+void BlockRenderer::advanceFlutter (int count) noexcept
+{
+    const auto dt = (float) count / sampleRate;
+    flutterPhaseA += 6.3f * dt;
+    flutterPhaseA -= std::floor (flutterPhaseA);
+    flutterPhaseB += 11.7f * dt;
+    flutterPhaseB -= std::floor (flutterPhaseB);
+    const auto modulation = flutterModulator.next (16.0f, dt, flutterSeed);
+
+    block.flutter = (0.55f * sineAt (flutterPhaseA) + 0.25f * sineAt (flutterPhaseB) + 0.35f * modulation)
+                    * flutterAmount * 16.0f;
+}
+
+void BlockRenderer::publishMeters (int numSamples) noexcept
+{
+    heldVoices.exchange (countHeld());
+    const auto newest = newestHeld();
+
+    for (int j = 0; j < numLayers; ++j)
+    {
+        auto& meter = meters[(size_t) j];
+        meter.level.exchange (std::sqrt (block.layerEnergy[(size_t) j] / (2.0f * (float) std::max (numSamples, 1))));
+
+        if (newest < 0)
+            continue;
+
+        const auto& layer = voices[(size_t) newest].layers[(size_t) j];
+        meter.levelWobble.exchange (layer.levelWobble);
+        meter.livePan.exchange (layer.livePan);
+        meter.pitchDrift.exchange (layer.pitchDrift);
+    }
+
+    if (newest >= 0)
+        filterDrift.exchange (voices[(size_t) newest].filterDriftValue);
+}
+
+} // namespace halvane

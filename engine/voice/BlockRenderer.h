@@ -1,0 +1,123 @@
+#pragma once
+
+#include "engine/voice/BlockParams.h"
+#include "engine/voice/ParameterPointers.h"
+#include "engine/dsp/SmoothRandom.h"
+#include "engine/sources/SourceHandOver.h"
+#include "engine/voice/Voice.h"
+#include "framework/BaseProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace halvane
+{
+
+/** Turns one host block of MIDI into sound through the twenty voices: sample-accurate note
+    starts and stops between sub-blocks of at most 32 samples, the sustain pedal, pitch bend,
+    voice allocation and stealing, per-voice VARY offsets, the layer source hand-over with its
+    fades, flutter, and the meters the editor reads. The master stage runs afterwards, on the
+    block this leaves behind.
+
+    Everything but construction and prepare() runs on the audio thread, takes no lock and
+    allocates nothing. */
+class BlockRenderer
+{
+public:
+    static constexpr int numVoices = 20;
+    static constexpr int numLayers = BlockParams::numLayers;
+    static constexpr int maxSubBlock = Voice::maxBlockSize;
+
+    /** Reads parameter values through cells (and, for a voice's own VARY offsets, through the
+        processor), and each layer's source through its hand-over; all must outlive the renderer. */
+    BlockRenderer (ambient::BaseProcessor& processor, const ParameterPointers& cells,
+                   std::array<SourceHandOver*, numLayers> handOvers);
+
+    /** Silences every voice and sets the sample rate; the next block pushes the envelope settings. */
+    void prepare (double sampleRate);
+
+    /** Silences every voice and lifts the pedal; sources and settings stay. */
+    void reset() noexcept;
+
+    /** Replaces the buffer's first two channels with the voices' mix for the block's MIDI,
+        reading the tempo from the play head (which may be null). */
+    void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, juce::AudioPlayHead* playHead) noexcept;
+
+    /** Published at the end of every block for the editor (any thread may read them). */
+    std::array<LayerMeter, numLayers> meters;
+    std::atomic<float> filterDrift { 0.0f }; // the newest held voice's
+    std::atomic<int> heldVoices { 0 };
+
+    // Read-only views for tests and the editor's curves.
+    const Voice& voice (int index) const noexcept { return voices[(size_t) index]; }
+    uint64_t serial (int index) const noexcept { return serials[(size_t) index]; }
+    const BlockParams& blockParams() const noexcept { return block; }
+    const LayerFeed& feed (int layer) const noexcept { return feeds[(size_t) layer]; }
+    double tempo() const noexcept { return bpm; }
+    bool pedalDown() const noexcept { return pedal; }
+
+private:
+    using Offsets = ambient::BaseProcessor::Offsets;
+
+    float read (const float* cell, const Offsets* offsets) const noexcept;
+    void computeBlockParams (BlockParams& params, const Offsets* offsets) const noexcept;
+    float rateOf (const float* syncCell, const float* hzCell, const Offsets* offsets) const noexcept;
+    Envelope::Parameters envelopeSettings (const Offsets* offsets) const noexcept;
+    bool varyActive() const noexcept;
+
+    void updateTempo (juce::AudioPlayHead* playHead) noexcept;
+    void pushEnvelopes() noexcept;
+    void handleEvent (const juce::uint8* data, int size) noexcept;
+    void noteOn (int note, float velocity) noexcept;
+    void noteOff (int note) noexcept;
+    void setPedal (bool down) noexcept;
+    void releaseAll() noexcept;
+    void makeRoom() noexcept;
+    int chooseVoice() noexcept;
+    int countHeld() const noexcept;
+    int newestHeld() const noexcept;
+
+    void renderRange (float* left, float* right, int start, int length) noexcept;
+    void beginVoice (int index, int count) noexcept;
+    void finishVoice (int index, int count) noexcept;
+    void finishGroup (const int* indices, int size, float* left, float* right, int count) noexcept;
+    BlockParams& variedParams (int voice) noexcept;
+    void handOver (int layer, int count) noexcept;
+    void advanceFlutter (int count) noexcept;
+    void publishMeters (int numSamples) noexcept;
+
+    ambient::BaseProcessor& processor;
+    const ParameterPointers& cells;
+    std::array<SourceHandOver*, numLayers> slots;
+
+    float sampleRate = 44100.0f;
+    BlockParams block;
+    // A VARY voice's own parameters, computed once per block (the cells and the voice's offsets
+    // hold still within one) and given the block's live fields for every sub-block.
+    std::array<BlockParams, numVoices> varied;
+    std::array<uint64_t, numVoices> variedBlock {};
+    uint64_t blockCount = 0;
+    std::array<BlockParams*, numVoices> mixing {}; // the record each voice mixes the current sub-block with
+    std::array<Voice, numVoices> voices;
+    std::array<uint64_t, numVoices> serials {};
+    uint64_t serialCounter = 0;
+    bool pedal = false;
+    float previousFrequency = -1.0f;
+    double bpm = 120.0;
+    std::array<LayerFeed, numLayers> feeds {};
+    int gridPhase = 0; // samples rendered since the last 32-sample grid line
+
+    Envelope::Parameters lastPushed;
+    bool envelopeDirty = true; // forces a push after prepare or after VARY was active
+
+    float flutterAmount = 0.0f;
+    float flutterPhaseA = 0.0f;
+    float flutterPhaseB = 0.3f;
+    SmoothRandom flutterModulator;
+    uint32_t flutterSeed = 1374496513u;
+};
+
+} // namespace halvane

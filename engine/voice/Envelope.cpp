@@ -1,0 +1,178 @@
+#include "engine/voice/Envelope.h"
+
+#include <algorithm>
+
+namespace halvane
+{
+
+namespace
+{
+    /** Level change per sample to cover a distance in a time; -1 marks a stage of no time. */
+    float slope (float distance, float seconds, double sampleRate) noexcept
+    {
+        return seconds > 0.0f ? (float) (distance / (seconds * sampleRate)) : -1.0f;
+    }
+}
+
+Envelope::Envelope() noexcept
+{
+    recalculateRates();
+}
+
+void Envelope::setSampleRate (double newSampleRate) noexcept
+{
+    if (newSampleRate > 0.0)
+        sampleRate = newSampleRate;
+
+    recalculateRates();
+}
+
+void Envelope::setParameters (const Parameters& newParameters) noexcept
+{
+    parameters = newParameters;
+    recalculateRates();
+}
+
+void Envelope::recalculateRates() noexcept
+{
+    attackRate = slope (1.0f, parameters.attack, sampleRate);
+    decayRate = slope (1.0f - parameters.sustain, parameters.decay, sampleRate);
+    beginSegment();
+
+    if (state == State::attack && attackRate <= 0.0f)
+        leaveAttack();
+    else if (state == State::decay && (decayRate <= 0.0f || level <= parameters.sustain))
+        state = State::sustain;
+}
+
+void Envelope::leaveAttack() noexcept
+{
+    state = decayRate > 0.0f ? State::decay : State::sustain;
+    beginSegment();
+}
+
+void Envelope::beginSegment() noexcept
+{
+    segmentStart = level;
+    segmentSteps = 0;
+}
+
+void Envelope::noteOn() noexcept
+{
+    if (attackRate > 0.0f)
+    {
+        state = State::attack;
+        beginSegment();
+    }
+    else if (decayRate > 0.0f)
+    {
+        level = 1.0f;
+        state = State::decay;
+        beginSegment();
+    }
+    else
+    {
+        level = parameters.sustain;
+        state = State::sustain;
+    }
+}
+
+void Envelope::noteOff() noexcept
+{
+    if (state == State::idle)
+        return;
+
+    if (parameters.release > 0.0f)
+    {
+        releaseRate = (float) (level / (parameters.release * sampleRate));
+        state = State::release;
+        beginSegment();
+    }
+    else
+    {
+        reset();
+    }
+}
+
+void Envelope::reset() noexcept
+{
+    level = 0.0f;
+    state = State::idle;
+}
+
+float Envelope::getNextSample() noexcept
+{
+    float value;
+    getNextSamples (&value, 1);
+    return value;
+}
+
+void Envelope::reachTarget (float target) noexcept
+{
+    level = target;
+
+    if (state == State::attack)
+        leaveAttack();
+    else if (state == State::decay)
+        state = State::sustain;
+    else
+        reset();
+}
+
+int Envelope::rampTo (float* out, int count, float rate, float target) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = segmentStart + (float) (segmentSteps + i + 1) * rate;
+
+    const auto passes = [rate, target] (float value) { return rate > 0.0f ? value >= target : value <= target; };
+
+    // The levels move one way only, so the stage goes on past the block when its last does not pass.
+    if (! passes (out[count - 1]))
+    {
+        segmentSteps += count;
+        level = out[count - 1];
+        return count;
+    }
+
+    auto reached = 0;
+    while (! passes (out[reached]))
+        ++reached;
+
+    out[reached] = target;
+    reachTarget (target);
+    return reached + 1;
+}
+
+void Envelope::getNextSamples (float* out, int count) noexcept
+{
+    for (int done = 0; done < count;)
+    {
+        const auto rest = count - done;
+
+        switch (state)
+        {
+            case State::idle:
+                std::fill (out + done, out + count, 0.0f);
+                return;
+
+            case State::sustain:
+                level = parameters.sustain;
+                std::fill (out + done, out + count, level);
+                return;
+
+            case State::attack:
+                done += rampTo (out + done, rest, attackRate, 1.0f);
+                break;
+
+            case State::decay:
+                done += rampTo (out + done, rest, -decayRate, parameters.sustain);
+                break;
+
+            case State::release:
+                done += rampTo (out + done, rest, -releaseRate, 0.0f);
+                break;
+        }
+    }
+}
+
+} // namespace halvane

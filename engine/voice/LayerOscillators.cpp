@@ -1,0 +1,395 @@
+#include "engine/voice/LayerOscillators.h"
+
+#include "engine/sources/BuiltInWaves.h"
+#include "engine/dsp/FastMath.h"
+#include "engine/dsp/FloatLanes.h"
+#include "engine/sources/LoadedSource.h"
+#include "engine/sources/MipSet.h"
+#include "engine/voice/TableKernel.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+namespace halvane
+{
+
+namespace
+{
+    constexpr int mipTableSize = MipSet::tableSize;
+    constexpr float maxIncrement = 0.45f;
+    constexpr double halfPi = 1.5707963267948966;
+
+    /** The mip levels for the highest phases of up to four voices, whose table periods per
+        sample are periods. */
+    FloatLanes mipLevelsOfPeriods (FloatLanes periods) noexcept
+    {
+        const auto level = fastLog2 (_mm_max_ps ((periods * (float) mipTableSize).v, _mm_set1_ps (0.000001f))) + 1.0f;
+        return _mm_min_ps (_mm_max_ps (level.v, _mm_setzero_ps()), _mm_set1_ps (9.999f));
+    }
+
+    constexpr float fixedPeriod = 4294967296.0f;
+    static_assert (1 << (32 - tableFractionBits) == mipTableSize, "the index takes the top bits of a phase");
+
+    /** Any phase, also one outside 0..1, lands on the same point of the period. */
+    uint32_t toFixed (float phase) noexcept
+    {
+        return (uint32_t) (int64_t) (phase * fixedPeriod);
+    }
+
+    float fromFixed (uint32_t phase) noexcept
+    {
+        const auto p = (float) phase * (1.0f / fixedPeriod);
+        return p < 1.0f ? p : 0.0f; // rounding up to a whole period is the period's start
+    }
+
+    /** Points voice at the pair of the two levels that level lies between, and their mix. */
+    void readLevel (TableVoice& voice, const float* levelPairs, float level) noexcept
+    {
+        const auto low = (int) level; // below the last level, which only pairs with the one before it
+        voice.rows = levelPairs + (size_t) low * MipSet::pairSize;
+        voice.mix = level - (float) low;
+    }
+
+    void clear (float* left, float* right, int count) noexcept
+    {
+        std::fill (left, left + count, 0.0f);
+        std::fill (right, right + count, 0.0f);
+    }
+
+    /** What a built-in wave's spread makes of the centre phase: the factors of the two detuned
+        phases and of the highest one's pitch, which picks the mip level. */
+    struct SpreadFactors
+    {
+        float lower, upper, highest;
+    };
+
+    constexpr size_t maxWaves = 16;
+
+    /** Built once, without allocating, for every built-in wave. */
+    const std::array<SpreadFactors, maxWaves>& spreadFactors()
+    {
+        static const auto factors = []
+        {
+            std::array<SpreadFactors, maxWaves> result {};
+            const auto& recipes = waveRecipes();
+            for (size_t w = 0; w < std::min (recipes.size(), maxWaves); ++w)
+            {
+                const auto d = recipes[w].spread / 1200.0f;
+                result[w] = { std::exp2 (-d), std::exp2 (1.03f * d), std::exp2 (d) };
+            }
+            return result;
+        }();
+        return factors;
+    }
+
+    constexpr int maxChunk = 32;
+    constexpr int maxBatch = FloatLanes::count;
+
+    /** The level pairs, cycle factor and spread of the wave a layer plays from tables, or none
+        when it plays a file. */
+    struct TableSource
+    {
+        const float* levelPairs = nullptr;
+        float cycleFactor = 1.0f;
+        SpreadFactors spread { 1.0f, 1.0f, 1.0f };
+        int phases = maxTablePhases;
+    };
+
+    TableSource tableSourceOf (const LayerBlock& layer) noexcept
+    {
+        if (layer.source == nullptr)
+        {
+            const auto& recipes = waveRecipes();
+            const auto w = (size_t) std::clamp (layer.builtInIndex, 0, (int) std::min (recipes.size(), maxWaves) - 1);
+            const auto& mips = waveBank()[w];
+            return { mips.levelPairs.data(), mips.cycleFactor, spreadFactors()[w], maxTablePhases };
+        }
+
+        const auto& source = *layer.source;
+        if (! source.singleCycle)
+            return {};
+
+        return { source.levelPairs.data(), source.cycleFactor, { 1.0f, 1.0f, 1.0f }, 1 };
+    }
+
+    /** periods: the table periods per sample of the voice's centre phase; level: its mip level. */
+    void setUp (TableVoice& set, const TableSource& source, const UnisonVoice& voice, float periods, float level) noexcept
+    {
+        readLevel (set, source.levelPairs, level);
+        const auto centre = std::min (periods, maxIncrement);
+        const float phases[] = { voice.phases->x, voice.phases->y, voice.phases->z };
+        const float steps[] = { centre, centre * source.spread.lower, centre * source.spread.upper };
+
+        for (int k = 0; k < source.phases; ++k)
+        {
+            set.start[k] = toFixed (phases[k]);
+            set.step[k] = toFixed (steps[k]);
+        }
+
+        set.gainLeft = voice.gainLeft;
+        set.gainRight = voice.gainRight;
+    }
+
+    /** Where a voice's phases stand after count samples. */
+    void advance (const TableSource& source, const TableVoice& set, OscillatorPhases& phases, int count) noexcept
+    {
+        const auto samples = (uint32_t) count;
+        phases.x = fromFixed (set.start[0] + samples * set.step[0]);
+        if (source.phases < maxTablePhases)
+            return;
+        phases.y = fromFixed (set.start[1] + samples * set.step[1]);
+        phases.z = fromFixed (set.start[2] + samples * set.step[2]);
+    }
+
+    /** The widest loop this processor runs, chosen before playing: finding out reads the
+        system's processor description, which no audio thread may wait for. */
+    std::atomic<TableVoiceAdder> tableVoiceAdder { addTableVoicesNarrow };
+
+    /** Up to 32 samples of a layer's unison voices from its tables, written in place when they
+        come in whole groups of lanes. */
+    void renderTableChunk (const TableSource& source, const UnisonVoice* voices, int numVoices, float periodsPerHz,
+                           float* left, float* right, int count) noexcept
+    {
+        float partLeft[maxChunk];
+        float partRight[maxChunk];
+        const auto whole = count % widestTableGroup == 0;
+        auto* sumLeft = whole ? left : partLeft;
+        auto* sumRight = whole ? right : partRight;
+        const auto addVoices = tableVoiceAdder.load (std::memory_order_relaxed);
+
+        // Every voice of a batch is set up before any of them renders, their mip levels in one
+        // chain of vector steps, so that the processor works through the set-ups side by side
+        // instead of waiting on each one in turn.
+        for (int first = 0; first < numVoices; first += maxBatch)
+        {
+            const auto batch = std::min (numVoices - first, maxBatch);
+            const auto periodsOf = [&] (int v) { return voices[first + std::min (v, batch - 1)].frequency * periodsPerHz; };
+            const FloatLanes periods = _mm_setr_ps (periodsOf (0), periodsOf (1), periodsOf (2), periodsOf (3));
+            alignas (16) float batchPeriods[maxBatch], levels[maxBatch];
+            _mm_store_ps (batchPeriods, periods.v);
+            _mm_store_ps (levels, mipLevelsOfPeriods (periods * source.spread.highest).v);
+
+            TableVoice sets[maxBatch];
+            for (int v = 0; v < batch; ++v)
+                setUp (sets[v], source, voices[first + v], batchPeriods[v], levels[v]);
+
+            addVoices (sets, batch, source.phases, first == 0, sumLeft, sumRight, count);
+
+            for (int v = 0; v < batch; ++v)
+                advance (source, sets[v], *voices[first + v].phases, count);
+        }
+
+        if (! whole)
+        {
+            std::copy (partLeft, partLeft + count, left);
+            std::copy (partRight, partRight + count, right);
+        }
+    }
+
+    void renderTables (const TableSource& source, const UnisonVoice* voices, int numVoices, float sampleRate,
+                       float* left, float* right, int count) noexcept
+    {
+        const auto periodsPerHz = 1.0f / (source.cycleFactor * sampleRate);
+        for (int done = 0; done < count; done += maxChunk)
+            renderTableChunk (source, voices, numVoices, periodsPerHz, left + done, right + done,
+                              std::min (count - done, maxChunk));
+    }
+
+    /** a modulo b, always in [0, b). */
+    double wrap (double a, double b) noexcept
+    {
+        return a - std::floor (a / b) * b;
+    }
+
+    /** The same, without the division in the common case of a within one period of [0, b). */
+    double wrapNear (double a, double b) noexcept
+    {
+        if (a >= b)
+            a -= b;
+        else if (a < 0.0)
+            a += b;
+        return a >= 0.0 && a < b ? a : wrap (a, b);
+    }
+
+    /** Catmull-Rom between the frames around a position, neighbours taken cyclically. */
+    struct LoopReader
+    {
+        const float* left;
+        const float* right;
+        int frames;
+
+        int next (int i) const noexcept { return i + 1 >= frames ? i + 1 - frames : i + 1; }
+
+        static float interpolate (const float* d, int im1, int i0, int i1, int i2, float t) noexcept
+        {
+            const auto ym1 = d[im1], y0 = d[i0], y1 = d[i1], y2 = d[i2];
+            return y0 + t * (0.5f * (y1 - ym1)
+                             + t * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)
+                                    + t * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
+        }
+
+        void read (double position, float& outLeft, float& outRight) const noexcept
+        {
+            auto i0 = (int) position;
+            auto t = (float) (position - (double) i0);
+
+            if (i0 >= frames || i0 < 0)
+            {
+                i0 = 0;
+                t = 0.0f;
+            }
+
+            const auto im1 = i0 == 0 ? frames - 1 : i0 - 1;
+            const auto i1 = next (i0);
+            const auto i2 = next (i1);
+            outLeft = interpolate (left, im1, i0, i1, i2, t);
+            outRight = interpolate (right, im1, i0, i1, i2, t);
+        }
+    };
+
+    void renderWholeFile (const LoopReader& loop, double& position, double increment,
+                          float* left, float* right, int count) noexcept
+    {
+        const auto frames = (double) loop.frames;
+        auto p = position;
+
+        for (int n = 0; n < count; ++n)
+        {
+            p += increment;
+            while (p >= frames)
+                p -= frames;
+            loop.read (p, left[n], right[n]);
+        }
+
+        position = p;
+    }
+
+    void renderRegion (const LoopReader& loop, double& position, double increment,
+                       float* left, float* right, int count,
+                       float regionStart, float regionLength, double fadeSeconds, double sourceRate) noexcept
+    {
+        const auto frames = (double) loop.frames;
+        const auto length = std::max ((double) std::min (regionLength, 1.0f) * frames, 64.0);
+        const auto start = (double) regionStart * frames;
+        const auto fade = std::max (std::min (fadeSeconds * sourceRate, length / 3.0), 1.0);
+        const auto fadePoint = length - fade;
+        const auto fadeScale = halfPi / fade;
+        auto p = position;
+
+        for (int n = 0; n < count; ++n)
+        {
+            auto w = p + increment;
+            auto u = wrapNear (w - start, frames);
+
+            if (u >= length)
+            {
+                u = wrapNear (u - length, length);
+                w = start + u;
+            }
+
+            p = wrapNear (w, frames);
+            if (p >= frames)
+                p = 0.0;
+
+            loop.read (p, left[n], right[n]);
+
+            if (u > fadePoint)
+            {
+                const auto a = (float) ((u - fadePoint) * fadeScale);
+                const auto fadeIn = fastSin (a);
+                const auto fadeOut = fastSin (a + (float) halfPi);
+                float earlierLeft, earlierRight;
+                loop.read (wrapNear (w - length, frames), earlierLeft, earlierRight);
+                left[n] = earlierLeft * fadeIn + left[n] * fadeOut;
+                right[n] = earlierRight * fadeIn + right[n] * fadeOut;
+            }
+        }
+
+        position = p;
+    }
+}
+
+void prepareOscillatorTables()
+{
+    tableVoiceAdder = juce::SystemStats::hasAVX2() ? addTableVoicesWide : addTableVoicesNarrow;
+    waveBank();
+    spreadFactors();
+}
+
+float mipLevel (float frequency, float cycleFactor, float spreadOctaves, float sampleRate) noexcept
+{
+    return _mm_cvtss_f32 (mipLevelsOfPeriods (std::exp2 (spreadOctaves) * frequency / (cycleFactor * sampleRate)).v);
+}
+
+void renderWavetable (const LayerBlock& layer, OscillatorPhases& phases, double& position,
+                      float frequency, float sampleRate,
+                      float* left, float* right, int count) noexcept
+{
+    const UnisonVoice voice { &phases, &position, frequency, 1.0f, 1.0f };
+    renderUnison (layer, &voice, 1, sampleRate, left, right, left, right, count);
+}
+
+void renderUnison (const LayerBlock& layer, const UnisonVoice* voices, int numVoices, float sampleRate,
+                   float* left, float* right, float* scratchLeft, float* scratchRight, int count) noexcept
+{
+    if (count <= 0 || numVoices <= 0)
+        return;
+
+    if (layer.source != nullptr && layer.source->singleCycle)
+        if (layer.source->levelPairs.size() != MipSet::levelPairsSize)
+            return clear (left, right, count);
+
+    if (const auto tables = tableSourceOf (layer); tables.levelPairs != nullptr)
+        return renderTables (tables, voices, numVoices, sampleRate, left, right, count);
+
+    const auto& source = *layer.source;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const auto& voice = voices[v];
+        auto* outLeft = v == 0 ? left : scratchLeft;
+        auto* outRight = v == 0 ? right : scratchRight;
+        const auto increment = (double) voice.frequency / (double) source.rootFrequency * source.sampleRate / (double) sampleRate;
+        renderSample (source, *voice.position, increment, count, outLeft, outRight,
+                      layer.regionStart, layer.regionLength, false);
+
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] = v == 0 ? outLeft[i] * voice.gainLeft : left[i] + outLeft[i] * voice.gainLeft;
+            right[i] = v == 0 ? outRight[i] * voice.gainRight : right[i] + outRight[i] * voice.gainRight;
+        }
+    }
+}
+
+void renderSample (const LoadedSource& source, double& position, double increment, int count,
+                   float* left, float* right, float regionStart, float regionLength,
+                   bool isTexture) noexcept
+{
+    const auto channels = source.buffer.getNumChannels();
+
+    if (source.frames < 2 || channels < 1 || source.buffer.getNumSamples() < source.frames)
+        return clear (left, right, count);
+
+    const LoopReader loop { source.buffer.getReadPointer (0),
+                            source.buffer.getReadPointer (std::min (1, channels - 1)),
+                            source.frames };
+    const auto step = increment >= 0.0 ? std::min (increment, 16.0) : 0.0;
+    const auto frames = (double) source.frames;
+
+    if (! (position >= 0.0 && position < frames))
+        position = std::isfinite (position) ? wrap (position, frames) : 0.0;
+
+    if (regionStart <= 0.0005f && regionLength >= 0.9995f)
+        renderWholeFile (loop, position, step, left, right, count);
+    else
+        renderRegion (loop, position, step, left, right, count, regionStart, regionLength,
+                      isTexture ? 0.15 : 0.08, source.sampleRate);
+}
+
+} // namespace halvane

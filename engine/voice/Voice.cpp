@@ -1,0 +1,572 @@
+#include "engine/voice/Voice.h"
+
+#include "engine/dsp/FloatLanes.h"
+#include "engine/sources/LoadedSource.h"
+#include "engine/dsp/Xorshift.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <emmintrin.h>
+
+namespace halvane
+{
+
+namespace
+{
+    constexpr float silentGain = 0.000001f;
+    constexpr float cutSeconds = 0.008f;
+    // Rounding leaves a residue when the cut gain steps down to zero; below this it has ended.
+    constexpr float cutEndTolerance = 0.0001f;
+    // Filter states below this are inaudible; clearing them keeps a silent voice free of denormals.
+    constexpr float stateFloor = 1.0e-20f;
+
+    float flushTiny (float x) noexcept
+    {
+        return std::abs (x) < stateFloor ? 0.0f : x;
+    }
+
+    /** Left and right gain of a signal panned by p (-1..1): the far side is turned down. */
+    float leftOfPan (float p) noexcept { return p > 0.0f ? 1.0f - p : 1.0f; }
+    float rightOfPan (float p) noexcept { return p < 0.0f ? 1.0f + p : 1.0f; }
+}
+
+void randomDriftStart (OscillatorPhases& phases, uint32_t& seed, bool random) noexcept
+{
+    if (random)
+    {
+        phases.x = unitDraw (seed);
+        phases.y = unitDraw (seed);
+        phases.z = unitDraw (seed);
+    }
+    else
+    {
+        phases = { 0.0f, 0.31f, 0.62f };
+    }
+}
+
+void UnisonSpread::update (int newCount, float newDetune, float newWidth) noexcept
+{
+    if (newCount == count && newDetune == detune && newWidth == width)
+        return;
+
+    count = newCount;
+    detune = newDetune;
+    width = newWidth;
+
+    if (count <= 1)
+    {
+        pitchFactor[0] = gainLeft[0] = gainRight[0] = 1.0f;
+        return;
+    }
+
+    const auto level = 1.0f / std::sqrt ((float) count);
+
+    for (int v = 0; v < count; ++v)
+    {
+        const auto spread = 2.0f * (float) v / (float) (count - 1) - 1.0f;
+        const auto pan = spread * width;
+        pitchFactor[(size_t) v] = std::exp2 (spread * detune / 1200.0f);
+        gainLeft[(size_t) v] = level * leftOfPan (pan);
+        gainRight[(size_t) v] = level * rightOfPan (pan);
+    }
+}
+
+void Voice::prepare (double sampleRate) noexcept
+{
+    envelope.setSampleRate (sampleRate);
+}
+
+void Voice::start (int midiNote, float velocity, float previousFrequency, const BlockParams& params) noexcept
+{
+    frequency = 440.0f * std::exp2 ((float) (midiNote - 69) / 12.0f);
+    glideOffset = params.glide > 0.0005f && previousFrequency > 0.0f
+                      ? 12.0f * std::log2 (previousFrequency / frequency)
+                      : 0.0f;
+    note = midiNote;
+    velocityGain = 1.0f - (1.0f - velocity) * params.velocitySensitivity;
+    cutting = false;
+    cutGain = 1.0f;
+
+    if (isIdle())
+        filter.clearState();
+
+    filterDrift.randomise (seed);
+    startLayers (params);
+    envelope.noteOn();
+    keyDown = true;
+}
+
+void Voice::startLayers (const BlockParams& params) noexcept
+{
+    for (int j = 0; j < numLayers; ++j)
+    {
+        auto& layer = layers[(size_t) j];
+        const auto& block = params.layers[(size_t) j];
+        layer.levelModulator.randomise (seed);
+        layer.panModulator.randomise (seed);
+        layer.pitchModulator.randomise (seed);
+        layer.lastLeftGain = layer.lastRightGain = 0.0f;
+        layer.changeSeen = block.changeCounter;
+        layer.unisonStarted = 1;
+        startSource (layer, block, j == textureLayer, params.sampleRate);
+    }
+}
+
+void Voice::startSource (LayerState& layer, const LayerBlock& block, bool isTexture, float sampleRate) noexcept
+{
+    const auto random = isTexture || block.randomStart;
+
+    if (block.source != nullptr)
+    {
+        const auto& source = *block.source;
+        layer.position = ! random || source.singleCycle ? 0.0 : (double) unitDraw (seed) * source.frames;
+        randomDriftStart (layer.phases, seed, random);
+    }
+    else if (isTexture)
+    {
+        layer.texture.init (nextRandom (seed), sampleRate);
+    }
+    else
+    {
+        randomDriftStart (layer.phases, seed, random);
+    }
+}
+
+void Voice::release() noexcept
+{
+    envelope.noteOff();
+}
+
+void Voice::cut (float sampleRate) noexcept
+{
+    keyDown = false;
+    cutting = true;
+    cutRate = 1.0f / (sampleRate * cutSeconds);
+}
+
+void Voice::hardCut() noexcept
+{
+    envelope.reset();
+}
+
+void Voice::render (float* left, float* right, int count, BlockParams& params) noexcept
+{
+    count = std::min (count, maxBlockSize);
+    if (count <= 0)
+        return;
+
+    beginMix (count, params);
+    endMix (count, params);
+    auto* self = this;
+    shapeOutputs (&self, 1, left, right, count, params.filterType);
+}
+
+void Voice::beginMix (int count, BlockParams& params) noexcept
+{
+    count = std::min (count, maxBlockSize);
+    const auto dt = (float) count / params.sampleRate;
+    advanceGlide (dt, params.glide);
+
+    std::fill_n (scratch.voiceLeft.begin(), count, 0.0f);
+    std::fill_n (scratch.voiceRight.begin(), count, 0.0f);
+
+    for (int j = 0; j < textureLayer; ++j)
+    {
+        LayerGains gains;
+        advanceLayer (j, dt, params, gains);
+        if (! gains.silent)
+            renderTonal (layers[(size_t) j], params.layers[(size_t) j], count, params);
+        finishLayer (j, count, gains, params);
+    }
+
+    advanceLayer (textureLayer, dt, params, textureGains);
+    pendingTexture = -1;
+    if (textureGains.silent)
+        return;
+
+    const auto& block = params.layers[(size_t) textureLayer];
+    if (block.source == nullptr)
+        pendingTexture = std::clamp (block.builtInIndex, 0, textureCount - 1);
+    else
+        renderTextureSource (layers[(size_t) textureLayer], block, count, params.sampleRate);
+}
+
+void Voice::renderTextures (Voice* const* voices, int numVoices, int count) noexcept
+{
+    numVoices = std::min (numVoices, maxGroup);
+    auto kind = -1;
+    for (int v = 0; v < numVoices && kind < 0; ++v)
+        kind = voices[v]->pendingTexture;
+    if (kind < 0)
+        return;
+
+    TextureGenerator* generators[maxGroup];
+    float* lefts[maxGroup];
+    float* rights[maxGroup];
+    int together = 0;
+
+    // Voices of another kind render on their own in endMix.
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = *voices[v];
+        if (voice.pendingTexture != kind)
+            continue;
+        generators[together] = &voice.layers[(size_t) textureLayer].texture;
+        lefts[together] = voice.scratch.layerLeft.data();
+        rights[together] = voice.scratch.layerRight.data();
+        voice.pendingTexture = -1;
+        ++together;
+    }
+
+    TextureGenerator::renderTogether (generators, together, kind, textureGain (kind), lefts, rights,
+                                      std::min (count, maxBlockSize));
+}
+
+void Voice::endMix (int count, BlockParams& params) noexcept
+{
+    count = std::min (count, maxBlockSize);
+
+    if (pendingTexture >= 0)
+        layers[(size_t) textureLayer].texture.render (pendingTexture, textureGain (pendingTexture),
+                                                      scratch.layerLeft.data(), scratch.layerRight.data(), count);
+    pendingTexture = -1;
+
+    finishLayer (textureLayer, count, textureGains, params);
+    updateFilter ((float) count / params.sampleRate, params);
+}
+
+void Voice::advanceGlide (float dt, float glideTime) noexcept
+{
+    if (glideOffset == 0.0f)
+        return;
+
+    if (glideTime > 0.0005f)
+    {
+        glideOffset *= std::exp (-4.0f * dt / glideTime);
+        if (std::abs (glideOffset) < 0.002f)
+            glideOffset = 0.0f;
+    }
+    else
+    {
+        glideOffset = 0.0f;
+    }
+}
+
+void Voice::advanceLayer (int index, float dt, const BlockParams& params, LayerGains& gains) noexcept
+{
+    auto& layer = layers[(size_t) index];
+    const auto& block = params.layers[(size_t) index];
+    const auto isTexture = index == textureLayer;
+
+    if (block.changeCounter != layer.changeSeen)
+    {
+        layer.changeSeen = block.changeCounter;
+        layer.unisonStarted = 1;
+        startSource (layer, block, isTexture, params.sampleRate);
+    }
+
+    const auto depth = params.driftDepth;
+    const auto levelValue = layer.levelModulator.next (params.driftRate, dt, seed);
+    const auto panValue = layer.panModulator.next (0.8f * params.driftRate, dt, seed);
+    layer.levelWobble = 1.0f - (levelValue * 0.5f + 0.5f) * depth * 0.8f;
+    layer.livePan = std::clamp (depth * 0.9f * panValue + block.pan, -1.0f, 1.0f);
+
+    if (! isTexture)
+    {
+        const auto pitchValue = layer.pitchModulator.next (0.6f * params.driftRate, dt, seed);
+        layer.pitchDrift = pitchValue * params.pitchDrift + params.flutter;
+    }
+
+    const auto gain = layer.levelWobble * block.gain * block.crossfadeGain;
+    gains.left = gain * leftOfPan (layer.livePan);
+    gains.right = gain * rightOfPan (layer.livePan);
+    gains.silent = std::max ({ std::abs (layer.lastLeftGain), std::abs (layer.lastRightGain),
+                               std::abs (gains.left), std::abs (gains.right) }) < silentGain;
+}
+
+void Voice::finishLayer (int index, int count, const LayerGains& gains, BlockParams& params) noexcept
+{
+    auto& layer = layers[(size_t) index];
+
+    if (! gains.silent)
+        mixLayer (layer, scratch.layerLeft.data(), scratch.layerRight.data(), gains.left, gains.right, count,
+                  params.layerEnergy[(size_t) index]);
+
+    layer.lastLeftGain = gains.left;
+    layer.lastRightGain = gains.right;
+}
+
+void Voice::renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept
+{
+    auto* left = scratch.layerLeft.data();
+    auto* right = scratch.layerRight.data();
+
+    if (block.source->singleCycle)
+    {
+        std::fill_n (left, count, 0.0f);
+        std::fill_n (right, count, 0.0f);
+        return;
+    }
+
+    renderSample (*block.source, layer.position, block.source->sampleRate / (double) sampleRate, count,
+                  left, right, block.regionStart, block.regionLength, true);
+}
+
+void Voice::renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params) noexcept
+{
+    const auto semitones = block.pitchOffset + params.pitchBend + layer.pitchDrift * 0.01f + glideOffset;
+    const auto pitch = frequency * std::exp2 (semitones / 12.0f);
+    const auto voices = std::clamp (block.unisonCount, 1, UnisonSpread::maxVoices);
+
+    startUnisonVoices (layer, block, voices);
+    auto& spread = layer.unisonSpread;
+    spread.update (voices, params.unisonDetune, params.unisonWidth);
+
+    std::array<UnisonVoice, UnisonSpread::maxVoices> unison {};
+    for (int v = 0; v < voices; ++v)
+    {
+        const auto k = (size_t) v;
+        unison[k] = { v == 0 ? &layer.phases : &layer.unisonPhases[k - 1],
+                      v == 0 ? &layer.position : &layer.unisonPositions[k - 1],
+                      pitch * spread.pitchFactor[k], spread.gainLeft[k], spread.gainRight[k] };
+    }
+
+    renderUnison (block, unison.data(), voices, params.sampleRate, scratch.layerLeft.data(), scratch.layerRight.data(),
+                  scratch.unisonLeft.data(), scratch.unisonRight.data(), count);
+}
+
+void Voice::startUnisonVoices (LayerState& layer, const LayerBlock& block, int voices) noexcept
+{
+    const auto frames = block.source != nullptr ? block.source->frames : 0;
+
+    for (int v = layer.unisonStarted; v < voices; ++v)
+    {
+        auto& phases = layer.unisonPhases[(size_t) v - 1];
+        phases.x = unitDraw (seed);
+        phases.y = unitDraw (seed);
+        phases.z = unitDraw (seed);
+        layer.unisonPositions[(size_t) v - 1] =
+            frames > 0 ? std::fmod (v * 0.173 * frames + layer.position, (double) frames) : 0.0;
+    }
+
+    layer.unisonStarted = std::max (layer.unisonStarted, voices);
+}
+
+void Voice::mixLayer (LayerState& layer, const float* left, const float* right, float newLeft, float newRight,
+                      int count, float& energy) noexcept
+{
+    auto* mixLeft = scratch.voiceLeft.data();
+    auto* mixRight = scratch.voiceRight.data();
+    const auto lastLeft = layer.lastLeftGain;
+    const auto lastRight = layer.lastRightGain;
+    const auto stepLeft = (newLeft - lastLeft) / (float) count;
+    const auto stepRight = (newRight - lastRight) / (float) count;
+
+    // Four partial sums of the energy, so that the loop runs four samples at a time.
+    auto squares = _mm_setzero_ps();
+    int i = 0;
+
+    for (; i + 4 <= count; i += 4)
+    {
+        const auto steps = _mm_add_ps (_mm_set1_ps ((float) (i + 1)), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+        const auto l = _mm_mul_ps (_mm_loadu_ps (left + i), _mm_add_ps (_mm_set1_ps (lastLeft), _mm_mul_ps (_mm_set1_ps (stepLeft), steps)));
+        const auto r = _mm_mul_ps (_mm_loadu_ps (right + i), _mm_add_ps (_mm_set1_ps (lastRight), _mm_mul_ps (_mm_set1_ps (stepRight), steps)));
+        _mm_storeu_ps (mixLeft + i, _mm_add_ps (_mm_loadu_ps (mixLeft + i), l));
+        _mm_storeu_ps (mixRight + i, _mm_add_ps (_mm_loadu_ps (mixRight + i), r));
+        squares = _mm_add_ps (squares, _mm_add_ps (_mm_mul_ps (l, l), _mm_mul_ps (r, r)));
+    }
+
+    alignas (16) float partial[4];
+    _mm_store_ps (partial, squares);
+    auto sum = (partial[0] + partial[1]) + (partial[2] + partial[3]);
+
+    for (; i < count; ++i)
+    {
+        const auto l = left[i] * (lastLeft + stepLeft * (float) (i + 1));
+        const auto r = right[i] * (lastRight + stepRight * (float) (i + 1));
+        mixLeft[i] += l;
+        mixRight[i] += r;
+        sum += l * l + r * r;
+    }
+
+    energy += sum;
+}
+
+void Voice::updateFilter (float dt, const BlockParams& params) noexcept
+{
+    const auto modulation = filterDrift.next (params.filterDriftRate, dt, seed);
+    filterDriftValue = modulation * params.filterDriftDepth;
+    const auto octaves = (float) (note - 60) * params.keyTracking / 12.0f + params.filterDriftDepth * 2.5f * modulation;
+    svfCoefficients (filter, params.cutoff * std::exp2 (octaves), params.resonance, params.sampleRate);
+}
+
+void Voice::shapeOutputs (Voice* const* voices, int numVoices, float* left, float* right, int count,
+                          int filterType) noexcept
+{
+    count = std::min (count, maxBlockSize);
+    numVoices = std::min (numVoices, maxGroup);
+    for (int v = 0; v < numVoices; ++v)
+        voices[v]->envelopeGains (voices[v]->scratch.unisonLeft.data(), count); // free once the layers are mixed
+
+    switch (std::clamp (filterType, 0, 2))
+    {
+        case 1:  return filterInto<FilterType::bandPass> (voices, numVoices, left, right, count);
+        case 2:  return filterInto<FilterType::highPass> (voices, numVoices, left, right, count);
+        default: return filterInto<FilterType::lowPass> (voices, numVoices, left, right, count);
+    }
+}
+
+void Voice::envelopeGains (float* gains, int count) noexcept
+{
+    if (cutting)
+    {
+        for (int i = 0; i < count; ++i)
+            gains[i] = nextGain();
+        return;
+    }
+
+    envelope.getNextSamples (gains, count);
+    for (int i = 0; i < count; ++i)
+        gains[i] *= velocityGain;
+}
+
+template <Voice::FilterType type>
+void Voice::filterInto (Voice* const* voices, int numVoices, float* left, float* right, int count) noexcept
+{
+    using Lanes = FloatLanes;
+    constexpr int lanes = Lanes::count;
+    static_assert (maxGroup == lanes, "one voice in each lane");
+
+    alignas (16) static const float silence[maxBlockSize] {};
+    const float* inputs[2][lanes];
+    const float* gains[lanes] {};
+    const StereoSvf* filters[lanes] {};
+
+    for (int v = 0; v < lanes; ++v)
+    {
+        inputs[0][v] = inputs[1][v] = silence;
+        if (v >= numVoices)
+            continue;
+
+        auto& voice = *voices[v];
+        inputs[0][v] = voice.scratch.voiceLeft.data();
+        inputs[1][v] = voice.scratch.voiceRight.data();
+        gains[v] = voice.scratch.unisonLeft.data();
+        filters[v] = &voice.filter;
+    }
+
+    // Up to four voices' filters, one in each lane, so that none waits on its own states; a lane
+    // without a voice filters silence through zero coefficients and is never read. The lanes are
+    // built in the registers: four scalar stores read back as one vector would stall.
+    const auto gather = [&filters] (auto field)
+    {
+        const auto of = [&] (int v) { return filters[v] != nullptr ? field (*filters[v]) : 0.0f; };
+        return Lanes (_mm_setr_ps (of (0), of (1), of (2), of (3)));
+    };
+    const auto c1 = gather ([] (const StereoSvf& f) { return f.a1; });
+    const auto c2 = gather ([] (const StereoSvf& f) { return f.a2; });
+    const auto c3 = gather ([] (const StereoSvf& f) { return f.a3; });
+    const auto damping = gather ([] (const StereoSvf& f) { return f.k; });
+    auto leftIc1 = gather ([] (const StereoSvf& f) { return f.ic1[0]; });
+    auto leftIc2 = gather ([] (const StereoSvf& f) { return f.ic2[0]; });
+    auto rightIc1 = gather ([] (const StereoSvf& f) { return f.ic1[1]; });
+    auto rightIc2 = gather ([] (const StereoSvf& f) { return f.ic2[1]; });
+
+    const auto step = [&] (Lanes in, Lanes& ic1, Lanes& ic2)
+    {
+        const auto d = in - ic2;
+        const auto band = c1 * ic1 + c2 * d;
+        const auto low = ic2 + c2 * ic1 + c3 * d;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
+
+        if constexpr (type == FilterType::bandPass)
+            return damping * 1.4f * band;
+        else if constexpr (type == FilterType::highPass)
+            return in - damping * band - low;
+        else
+            return low;
+    };
+
+    // Each voice adds to the output in turn, in the order given.
+    const auto addRuns = [numVoices, &gains] (float* out, const Lanes* runs, int i)
+    {
+        auto sum = Lanes (_mm_loadu_ps (out));
+        for (int v = 0; v < numVoices; ++v)
+            sum += runs[v] * Lanes (_mm_loadu_ps (gains[v] + i));
+        _mm_storeu_ps (out, sum.v);
+    };
+
+    int i = 0;
+    for (; i + lanes <= count; i += lanes)
+    {
+        // Four samples of every voice turn into four steps of all the lanes, and back.
+        Lanes l[lanes], r[lanes];
+        for (int v = 0; v < lanes; ++v)
+        {
+            l[v] = _mm_loadu_ps (inputs[0][v] + i);
+            r[v] = _mm_loadu_ps (inputs[1][v] + i);
+        }
+        transpose (l);
+        transpose (r);
+        for (int n = 0; n < lanes; ++n)
+        {
+            l[n] = step (l[n], leftIc1, leftIc2);
+            r[n] = step (r[n], rightIc1, rightIc2);
+        }
+        transpose (l);
+        transpose (r);
+        addRuns (left + i, l, i);
+        addRuns (right + i, r, i);
+    }
+
+    for (; i < count; ++i)
+    {
+        const auto at = [i] (const float* const* from) { return _mm_setr_ps (from[0][i], from[1][i], from[2][i], from[3][i]); };
+        alignas (16) float wetLeft[lanes], wetRight[lanes];
+        _mm_store_ps (wetLeft, step (at (inputs[0]), leftIc1, leftIc2).v);
+        _mm_store_ps (wetRight, step (at (inputs[1]), rightIc1, rightIc2).v);
+        for (int v = 0; v < numVoices; ++v)
+        {
+            left[i] += wetLeft[v] * gains[v][i];
+            right[i] += wetRight[v] * gains[v][i];
+        }
+    }
+
+    enum { leftBand, leftLow, rightBand, rightLow, states };
+    alignas (16) float values[states][lanes];
+    _mm_store_ps (values[leftBand], leftIc1.v);
+    _mm_store_ps (values[leftLow], leftIc2.v);
+    _mm_store_ps (values[rightBand], rightIc1.v);
+    _mm_store_ps (values[rightLow], rightIc2.v);
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& f = voices[v]->filter;
+        f.ic1[0] = flushTiny (values[leftBand][v]);
+        f.ic2[0] = flushTiny (values[leftLow][v]);
+        f.ic1[1] = flushTiny (values[rightBand][v]);
+        f.ic2[1] = flushTiny (values[rightLow][v]);
+    }
+}
+
+float Voice::nextGain() noexcept
+{
+    const auto e = envelope.getNextSample() * velocityGain;
+
+    if (! cutting)
+        return e;
+
+    cutGain -= cutRate;
+
+    if (cutGain > cutEndTolerance)
+        return e * cutGain;
+
+    cutGain = 0.0f;
+    envelope.reset();
+    cutting = false;
+    return 0.0f;
+}
+
+} // namespace halvane

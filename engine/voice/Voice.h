@@ -1,0 +1,172 @@
+#pragma once
+
+#include "engine/voice/BlockParams.h"
+#include "engine/voice/Envelope.h"
+#include "engine/voice/LayerOscillators.h"
+#include "engine/dsp/SmoothRandom.h"
+#include "engine/dsp/StereoSvf.h"
+#include "engine/sources/Textures.h"
+
+#include <array>
+#include <cstdint>
+
+namespace halvane
+{
+
+/** The pitch factors and side gains of a layer's unison voices: spread evenly over the detune
+    in cents and the stereo width, each voice at 1 / sqrt(count). Kept while the count, detune
+    and width stay, so that steady settings cost nothing per sub-block. */
+struct UnisonSpread
+{
+    static constexpr int maxVoices = 4;
+
+    int count = 0;
+    float detune = 0.0f;
+    float width = 0.0f;
+    std::array<float, maxVoices> pitchFactor {};
+    std::array<float, maxVoices> gainLeft {};
+    std::array<float, maxVoices> gainRight {};
+
+    void update (int newCount, float newDetune, float newWidth) noexcept;
+};
+
+/** What a voice keeps for one of its layers: where its source plays, its own slow
+    drift of level, pan and pitch, the extra unison voices, and the gains it reached,
+    so that the next sub-block ramps on from them. */
+struct LayerState
+{
+    static constexpr int extraUnisonVoices = 3;
+
+    double position = 0.0; // play position in source frames
+    OscillatorPhases phases;
+    TextureGenerator texture;
+    int changeSeen = -1;
+    SmoothRandom levelModulator;
+    SmoothRandom panModulator;
+    SmoothRandom pitchModulator;
+    std::array<OscillatorPhases, extraUnisonVoices> unisonPhases {};
+    std::array<double, extraUnisonVoices> unisonPositions {};
+    int unisonStarted = 1;
+    float lastLeftGain = 0.0f;
+    float lastRightGain = 0.0f;
+    float levelWobble = 1.0f;
+    float livePan = 0.0f;
+    float pitchDrift = 0.0f; // cents
+    UnisonSpread unisonSpread;
+};
+
+/** Starting phases of the three detuned oscillator phases: random, or spread evenly. */
+void randomDriftStart (OscillatorPhases& phases, uint32_t& seed, bool random) noexcept;
+
+/** One note of the instrument: two tonal layers and the texture layer, each with
+    its own drift, mixed through the voice's drifting filter and shaped by its
+    envelope, velocity and cut fade. The processor owns the voices and decides when
+    they start, release and cut; everything here runs on the audio thread and
+    allocates nothing. */
+struct Voice
+{
+    static constexpr int maxBlockSize = 32;
+    static constexpr int maxVaryOffsets = 256;
+    static constexpr int numLayers = BlockParams::numLayers;
+    static constexpr int textureLayer = 2;
+    static constexpr int maxGroup = 4; // voices taken through render side by side
+
+    int note = -1;
+    bool keyDown = false;
+    bool cutting = false;
+    float cutGain = 1.0f;
+    float cutRate = 0.0f;       // cut gain lost per sample
+    float velocityGain = 1.0f;
+    float frequency = 440.0f;   // Hz
+    float glideOffset = 0.0f;   // semitones
+    std::array<float, maxVaryOffsets> varyOffsets {};
+    bool carriesVaryOffsets = false;
+    Envelope envelope;
+    StereoSvf filter;
+    SmoothRandom filterDrift;
+    uint32_t seed = 2654435769u;
+    std::array<LayerState, numLayers> layers {};
+    float filterDriftValue = 0.0f; // modulator x filter drift depth, shown by the editor
+
+    /** Sets the envelope's sample rate; the voice renders at params.sampleRate. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Starts a note with the voice's parameters: pitch, glide from the previous
+        note's frequency (<= 0 for none), velocity 0..1, a clean filter when the voice
+        was idle, fresh drift and layers, and the envelope's attack. The caller sets
+        the envelope settings first. */
+    void start (int midiNote, float velocity, float previousFrequency, const BlockParams& params) noexcept;
+
+    /** Gives each layer fresh drift and restarts its source. */
+    void startLayers (const BlockParams& params) noexcept;
+
+    /** Adds count (<= 32) samples to both outputs and the layer energies to params. */
+    void render (float* left, float* right, int count, BlockParams& params) noexcept;
+
+    /** render in steps, so that a caller can take up to four voices through it side by side,
+        where each would otherwise wait on its own chains of dependent steps. beginMix mixes the
+        tonal layers for count (<= 32) samples and moves the texture layer's drift;
+        renderTextures renders at once the built-in textures of those voices that began and play
+        the first kind due; endMix mixes the texture layer (rendering it if still due) and sets
+        the filter; shapeOutputs filters and shapes the mix of each of up to four voices, which
+        mixed the same count, and adds them to both outputs in the order given. */
+    void beginMix (int count, BlockParams& params) noexcept;
+    static void renderTextures (Voice* const* voices, int numVoices, int count) noexcept;
+    void endMix (int count, BlockParams& params) noexcept;
+    static void shapeOutputs (Voice* const* voices, int numVoices, float* left, float* right, int count,
+                              int filterType) noexcept;
+
+    /** Releases from the current level over the release time. */
+    void release() noexcept;
+
+    /** Fades the voice out over 8 ms to make room for another note. */
+    void cut (float sampleRate) noexcept;
+
+    /** Silences the voice at once. */
+    void hardCut() noexcept;
+
+    bool isIdle() const noexcept { return ! envelope.isActive(); }
+
+    /** Sounding and not being cut; a releasing voice is held. */
+    bool isHeld() const noexcept { return envelope.isActive() && ! cutting; }
+
+private:
+    struct Scratch
+    {
+        std::array<float, maxBlockSize> layerLeft {}, layerRight {};
+        std::array<float, maxBlockSize> voiceLeft {}, voiceRight {};
+        std::array<float, maxBlockSize> unisonLeft {}, unisonRight {};
+    };
+
+    /** A layer's gains for the sub-block, and whether it and the last are all silent. */
+    struct LayerGains
+    {
+        float left = 0.0f;
+        float right = 0.0f;
+        bool silent = true;
+    };
+
+    void startSource (LayerState& layer, const LayerBlock& block, bool isTexture, float sampleRate) noexcept;
+    void advanceGlide (float dt, float glideTime) noexcept;
+    /** Fills gains in place: returned, its flag would come back through memory, a stalled load. */
+    void advanceLayer (int index, float dt, const BlockParams& params, LayerGains& gains) noexcept;
+    void finishLayer (int index, int count, const LayerGains& gains, BlockParams& params) noexcept;
+    void renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params) noexcept;
+    void renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
+    void startUnisonVoices (LayerState& layer, const LayerBlock& block, int count) noexcept;
+    void mixLayer (LayerState& layer, const float* left, const float* right, float newLeft, float newRight,
+                   int count, float& energy) noexcept;
+    void updateFilter (float dt, const BlockParams& params) noexcept;
+    enum class FilterType { lowPass, bandPass, highPass };
+
+    void envelopeGains (float* gains, int count) noexcept;
+    template <FilterType type>
+    static void filterInto (Voice* const* voices, int numVoices, float* left, float* right, int count) noexcept;
+    float nextGain() noexcept;
+
+    Scratch scratch;
+    LayerGains textureGains;   // between beginMix and endMix
+    int pendingTexture = -1;   // the built-in texture kind still to render in this sub-block, or -1
+};
+
+} // namespace halvane
