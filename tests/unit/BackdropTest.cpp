@@ -1,6 +1,6 @@
-#include "toolkit/Backdrop.h"
-#include "toolkit/ImageResampling.h"
-#include "toolkit/ScaledImageCache.h"
+#include "toolkit/style/Backdrop.h"
+#include "toolkit/style/ImageResampling.h"
+#include "toolkit/style/ScaledImageCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "toolkit/HelpBar.h"
-#include "toolkit/HelpKeywords.h"
+#include "toolkit/help/HelpBar.h"
+#include "toolkit/help/HelpKeywords.h"
 
 #include "tests/support/Pixels.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/IconButton.h"
+#include "toolkit/buttons/IconButton.h"
 
 #include "tests/support/Pixels.h"
 

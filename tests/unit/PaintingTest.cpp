@@ -1,7 +1,7 @@
-#include "toolkit/Brand.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/Panel.h"
-#include "toolkit/Style.h"
+#include "toolkit/style/Brand.h"
+#include "toolkit/style/Fonts.h"
+#include "toolkit/style/Panel.h"
+#include "toolkit/style/Style.h"
 
 #include "tests/support/Pixels.h"
 

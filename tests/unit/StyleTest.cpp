@@ -1,5 +1,5 @@
-#include "toolkit/Resources.h"
-#include "toolkit/Style.h"
+#include "toolkit/style/Resources.h"
+#include "toolkit/style/Style.h"
 
 #include "SelvintAssets.h"
 

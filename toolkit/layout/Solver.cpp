@@ -1,6 +1,6 @@
 #include "toolkit/layout/Solver.h"
 
-#include "toolkit/Fonts.h"
+#include "toolkit/style/Fonts.h"
 #include "toolkit/layout/Units.h"
 
 #include <algorithm>

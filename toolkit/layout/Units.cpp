@@ -1,6 +1,6 @@
 #include "toolkit/layout/Units.h"
 
-#include "toolkit/KnobMetrics.h"
+#include "toolkit/knob/KnobMetrics.h"
 
 namespace tw::layout
 {

@@ -1,8 +1,8 @@
 #include "tools/bench/Bench.h"
 
-#include "toolkit/Backdrop.h"
-#include "toolkit/HelpBar.h"
-#include "toolkit/Panel.h"
+#include "toolkit/style/Backdrop.h"
+#include "toolkit/help/HelpBar.h"
+#include "toolkit/style/Panel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,13 +1,13 @@
 #include "tools/snapshot/Snapshot.h"
 
-#include "toolkit/Backdrop.h"
-#include "toolkit/Brand.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/HelpBar.h"
-#include "toolkit/IconButton.h"
-#include "toolkit/Palette.h"
-#include "toolkit/Panel.h"
-#include "toolkit/Style.h"
+#include "toolkit/style/Backdrop.h"
+#include "toolkit/style/Brand.h"
+#include "toolkit/style/Fonts.h"
+#include "toolkit/help/HelpBar.h"
+#include "toolkit/buttons/IconButton.h"
+#include "toolkit/style/Palette.h"
+#include "toolkit/style/Panel.h"
+#include "toolkit/style/Style.h"
 
 namespace snapshot
 {

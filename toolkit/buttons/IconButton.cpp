@@ -1,7 +1,7 @@
-#include "toolkit/IconButton.h"
+#include "toolkit/buttons/IconButton.h"
 
-#include "toolkit/Palette.h"
-#include "toolkit/Style.h"
+#include "toolkit/style/Palette.h"
+#include "toolkit/style/Style.h"
 
 namespace tw
 {

@@ -1,8 +1,8 @@
-#include "toolkit/Backdrop.h"
+#include "toolkit/style/Backdrop.h"
 
-#include "toolkit/ImageResampling.h"
-#include "toolkit/Resources.h"
-#include "toolkit/ScaledImageCache.h"
+#include "toolkit/style/ImageResampling.h"
+#include "toolkit/style/Resources.h"
+#include "toolkit/style/ScaledImageCache.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "toolkit/KnobMetrics.h"
+#include "toolkit/knob/KnobMetrics.h"
 
 namespace tw
 {

@@ -1,4 +1,4 @@
-#include "toolkit/Style.h"
+#include "toolkit/style/Style.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "toolkit/Fonts.h"
+#include "toolkit/style/Fonts.h"
 
 #include "SelvintAssets.h"
 

@@ -1,9 +1,9 @@
-#include "toolkit/HelpBar.h"
+#include "toolkit/help/HelpBar.h"
 
-#include "toolkit/Fonts.h"
-#include "toolkit/HelpKeywords.h"
-#include "toolkit/Palette.h"
-#include "toolkit/Style.h"
+#include "toolkit/style/Fonts.h"
+#include "toolkit/help/HelpKeywords.h"
+#include "toolkit/style/Palette.h"
+#include "toolkit/style/Style.h"
 
 namespace tw
 {

@@ -1,4 +1,4 @@
-#include "toolkit/ImageResampling.h"
+#include "toolkit/style/ImageResampling.h"
 
 namespace tw
 {

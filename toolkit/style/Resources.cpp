@@ -1,4 +1,4 @@
-#include "toolkit/Resources.h"
+#include "toolkit/style/Resources.h"
 
 #include "SelvintAssets.h"
 

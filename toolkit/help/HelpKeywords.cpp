@@ -1,4 +1,4 @@
-#include "toolkit/HelpKeywords.h"
+#include "toolkit/help/HelpKeywords.h"
 
 namespace tw
 {

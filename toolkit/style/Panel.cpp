@@ -1,8 +1,8 @@
-#include "toolkit/Panel.h"
+#include "toolkit/style/Panel.h"
 
-#include "toolkit/Fonts.h"
-#include "toolkit/Palette.h"
-#include "toolkit/Style.h"
+#include "toolkit/style/Fonts.h"
+#include "toolkit/style/Palette.h"
+#include "toolkit/style/Style.h"
 
 namespace tw
 {

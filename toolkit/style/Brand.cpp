@@ -1,7 +1,7 @@
-#include "toolkit/Brand.h"
+#include "toolkit/style/Brand.h"
 
-#include "toolkit/Fonts.h"
-#include "toolkit/Palette.h"
+#include "toolkit/style/Fonts.h"
+#include "toolkit/style/Palette.h"
 
 #include <cmath>
 

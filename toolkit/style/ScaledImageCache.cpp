@@ -1,4 +1,4 @@
-#include "toolkit/ScaledImageCache.h"
+#include "toolkit/style/ScaledImageCache.h"
 
 #include <algorithm>
 
