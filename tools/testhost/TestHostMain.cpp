@@ -4,6 +4,7 @@
 //            [--midi FILE.mid | --notes "note:start:length[:velocity],..."] [--out FILE.wav]
 
 #include "tools/testhost/PluginHost.h"
+#include "tools/xdisplay/QuietXErrors.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,6 +66,7 @@ float peakOf (const juce::AudioBuffer<float>& audio)
 
 int main (int argc, char** argv)
 {
+    xdisplay::ignoreXErrors();
     juce::ScopedJuceInitialiser_GUI juce;
 
     juce::StringArray args;

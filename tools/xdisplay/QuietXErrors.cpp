@@ -1,0 +1,15 @@
+// Kept apart from every JUCE translation unit: Xlib's macros (None, Bool, Status...) clash
+// with JUCE's names.
+#include "tools/xdisplay/QuietXErrors.h"
+
+#include <X11/Xlib.h>
+
+namespace
+{
+int ignoreError (Display*, XErrorEvent*) { return 0; }
+}
+
+void xdisplay::ignoreXErrors()
+{
+    XSetErrorHandler (ignoreError);
+}
