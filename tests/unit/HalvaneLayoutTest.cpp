@@ -1,4 +1,4 @@
-#include "editors/HalvaneLayout.h"
+#include "editors/halvane/HalvaneLayout.h"
 #include "engine/processor/ParameterLayout.h"
 #include "tests/support/ParameterHost.h"
 #include "toolkit/layout/Solver.h"

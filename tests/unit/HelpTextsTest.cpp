@@ -1,4 +1,4 @@
-#include "editors/HelpTexts.h"
+#include "editors/framework/help/HelpTexts.h"
 #include "engine/processor/ParameterLayout.h"
 #include "tests/support/ParameterHost.h"
 

@@ -1,4 +1,4 @@
-#include "editors/HalvaneLayout.h"
+#include "editors/halvane/HalvaneLayout.h"
 
 #include "toolkit/layout/Builders.h"
 #include "toolkit/layout/Solver.h"
