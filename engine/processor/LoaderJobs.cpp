@@ -18,8 +18,6 @@ namespace halvane
 {
 namespace
 {
-const char* const notFound = "File not found";
-const char* const unreadable = "Unsupported or unreadable file";
 const char* const renderStopped = "Render stopped";
 
 /** As long as the pool itself waits for a job at module unload. */
@@ -35,7 +33,7 @@ LoadResult guarded (const std::function<LoadResult()>& work)
     }
     catch (...)
     {
-        return { nullptr, unreadable };
+        return { nullptr, loadFailure::unreadable };
     }
 }
 
@@ -81,7 +79,7 @@ LoadResult loadFileSource (const juce::String& path, bool isTexture)
 
     // Looked at again: the file may have gone while it was decoded. The source, if any, decides.
     if (! ambient::existingFileAt (path))
-        result.error = notFound;
+        result.error = loadFailure::notFound;
     return result;
 }
 

@@ -17,10 +17,6 @@ constexpr double maxSampleRate = 384000.0;
     (a FLAC block of silence is a few bytes per 4096 frames). */
 constexpr juce::int64 maxFramesPerCompressedByte = 4096;
 
-const char* const notFound = "File not found";
-const char* const unreadable = "Unsupported or unreadable file";
-const char* const empty = "File is empty";
-
 /** The number of frames a file of byteSize bytes can really hold: the header
     alone would let a few corrupt bytes ask for gigabytes. */
 juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, bool compressed, juce::int64 byteSize)
@@ -42,7 +38,7 @@ std::shared_ptr<ambient::SampleData> readData (juce::AudioFormatReader& reader, 
     const auto sampleSizeOk = reader.bitsPerSample > 0 && reader.bitsPerSample <= 64;
     if (! (rate > 0.0 && rate <= maxSampleRate) || reader.numChannels == 0 || ! sampleSizeOk)
     {
-        error = unreadable;
+        error = loadFailure::unreadable;
         return nullptr;
     }
 
@@ -51,7 +47,7 @@ std::shared_ptr<ambient::SampleData> readData (juce::AudioFormatReader& reader, 
                                     framesTheFileCanHold (reader, compressed, byteSize) });
     if (frames < 4)
     {
-        error = empty;
+        error = loadFailure::empty;
         return nullptr;
     }
 
@@ -60,7 +56,7 @@ std::shared_ptr<ambient::SampleData> readData (juce::AudioFormatReader& reader, 
     // A mono reader fills both channels of a stereo buffer itself.
     if (! reader.read (&data->buffer, 0, (int) frames, 0, true, true))
     {
-        error = unreadable;
+        error = loadFailure::unreadable;
         return nullptr;
     }
 
@@ -82,7 +78,7 @@ std::shared_ptr<ambient::SampleData> guarded (juce::String& error, Decode&& deco
     }
     catch (...)
     {
-        error = unreadable;
+        error = loadFailure::unreadable;
         return nullptr;
     }
 }
@@ -104,14 +100,14 @@ std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, 
     const auto file = ambient::existingFileAt (path);
     if (! file)
     {
-        error = notFound;
+        error = loadFailure::notFound;
         return nullptr;
     }
 
     // A FIFO or device named like an audio file would block the loader thread.
     if (! ambient::isRegularFile (*file))
     {
-        error = unreadable;
+        error = loadFailure::unreadable;
         return nullptr;
     }
 
@@ -139,7 +135,7 @@ std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, 
             }
         }
 
-        error = unreadable;
+        error = loadFailure::unreadable;
         return nullptr;
     });
 }
@@ -155,7 +151,7 @@ std::shared_ptr<ambient::SampleData> decodeAudioData (const void* bytes, size_t 
                 return readData (*reader, format->isCompressed(), (juce::int64) size, error);
         }
 
-        error = unreadable;
+        error = loadFailure::unreadable;
         return nullptr;
     });
 }

@@ -14,6 +14,14 @@ namespace halvane
     and no job can find it destroyed at module unload. */
 juce::AudioFormatManager& formatManager();
 
+/** The reasons a file fails to load, as the editor shows them on its layer. */
+namespace loadFailure
+{
+inline const char* const notFound = "File not found";
+inline const char* const unreadable = "Unsupported or unreadable file";
+inline const char* const empty = "File is empty";
+} // namespace loadFailure
+
 /** Decodes at most the first 60 s of an audio file into two-channel data with
     its overview built. On failure returns null and sets error to "File not
     found" (empty, relative, missing, a folder or not a plain file), "Unsupported
