@@ -33,6 +33,13 @@ juce::String fileNameComponent (const juce::String& typed)
     return visible.containsOnly (".") ? juce::String() : visible;
 }
 
+// The entry of this name inside a folder. getChildFile would take a name that starts with '~' as a
+// home folder ("~" or "~root") or, for an unknown user, as a path relative to the working folder.
+juce::File childNamed (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
+}
+
 // Each folder is entered once, known by the file system's identity, so that no symlink leads the
 // search round a cycle.
 void collectPresetFiles (const juce::File& folder, std::set<FileIdentity>& visited, std::vector<juce::File>& found)
@@ -105,8 +112,9 @@ std::optional<juce::File> presetFileFor (const juce::String& name, const juce::S
 
     const auto trimmedCategory = category.trim();
     const auto folderName = trimmedCategory == rootCategory ? juce::String() : fileNameComponent (trimmedCategory);
-    const auto folder = folderName.isEmpty() ? root : root.getChildFile (folderName);
-    return folder.getChildFile (fileName + presetExtension);
+    const auto folder = folderName.isEmpty() ? root : childNamed (root, folderName);
+    const auto file = childNamed (folder, fileName + presetExtension);
+    return file.isAChildOf (root) ? std::optional<juce::File> (file) : std::nullopt;
 }
 
 bool writePresetFile (const juce::File& file, const juce::ValueTree& snapshot)

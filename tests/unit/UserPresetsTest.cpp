@@ -122,6 +122,8 @@ TEST_F (UserPresets, TypedNamesNeverLeaveThePresetsFolder)
     const Case cases[] = {
         { "a:b?", "", "ab.twpreset" },
         { "x", "..", "x.twpreset" },
+        { "x", "~", "~/x.twpreset" },
+        { "~x", "", "~x.twpreset" },
         { "x", ".", "x.twpreset" },
         { "x", "???", "x.twpreset" },
         { "x", " User ", "x.twpreset" },
