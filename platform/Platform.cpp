@@ -1,5 +1,9 @@
 #include "platform/Platform.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #if JUCE_WINDOWS
  #include <windows.h>
  #include <shlobj.h>
@@ -119,6 +123,20 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity (const juce:
 
 void openInFileBrowser (const juce::File& folder)
 {
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE's startAsProcess hands the path to /bin/sh inside double quotes, which still expand
+    // "$(...)" and backticks. xdg-open gets the path as its one argument instead; when it is
+    // missing the child exits and nothing else happens. Finished children are reaped at the
+    // next launch, so that none lingers as a zombie in the host.
+    static std::vector<std::unique_ptr<juce::ChildProcess>> launched;
+    launched.erase (std::remove_if (launched.begin(), launched.end(), [] (auto& child) { return ! child->isRunning(); }),
+                    launched.end());
+
+    auto child = std::make_unique<juce::ChildProcess>();
+    if (child->start (juce::StringArray { "xdg-open", folder.getFullPathName() }, 0))
+        launched.push_back (std::move (child));
+   #else
     folder.startAsProcess();
+   #endif
 }
 } // namespace platform

@@ -36,6 +36,8 @@ bool isRegularFile (const juce::File& file);
     followed), whatever path leads to it; nothing when it does not exist. */
 std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity (const juce::File& file);
 
-/** Shows a folder in the system's file browser. */
+/** Shows a folder in the system's file browser, without a shell between (a folder name is
+    never read as a command); nothing happens when there is no file browser to start. Message
+    thread only. */
 void openInFileBrowser (const juce::File& folder);
 } // namespace platform
