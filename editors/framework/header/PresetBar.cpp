@@ -1,0 +1,279 @@
+#include "editors/framework/header/PresetBar.h"
+
+#include "framework/BaseProcessor.h"
+#include "framework/UserPresets.h"
+#include "platform/Platform.h"
+#include "toolkit/help/HelpBar.h"
+#include "toolkit/style/Fonts.h"
+#include "toolkit/style/Palette.h"
+
+#include <map>
+
+namespace ambient
+{
+namespace
+{
+juce::Font nameFont (float height)
+{
+    return tw::fontFor (tw::mediumTypeface(), height, juce::Font::bold);
+}
+} // namespace
+
+PresetBar::NameButton::NameButton()
+    : juce::Button ("preset")
+{
+}
+
+void PresetBar::NameButton::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    const auto h = (float) getHeight();
+    const auto size = layoutMode ? 12.5f * h / 22.0f : juce::jmin (0.56f * h, 13.5f) * juce::jmax (h / 26.0f, 1.0f);
+    g.setColour (highlighted ? juce::Colours::white : juce::Colour (tw::palette::text));
+    g.setFont (nameFont (size));
+    g.drawFittedText (getButtonText(), getLocalBounds(), juce::Justification::centred, 1, 0.8f);
+}
+
+PresetBar::PresetBar (BaseProcessor& processorToShow)
+    : openFolder (platform::openInFileBrowser),
+      processor (processorToShow)
+{
+    for (auto* button : std::initializer_list<juce::Component*> { &prevButton, &nextButton, &saveButton, &nameButton })
+        addAndMakeVisible (button);
+
+    prevButton.onClick = [this] { step (-1); };
+    nextButton.onClick = [this] { step (+1); };
+    nameButton.onClick = [this] { showMenu(); };
+    saveButton.onClick = [this] { showSaveDialog(); };
+
+    tw::setHelp (nameButton, "Preset", "Click to browse factory and user presets");
+    tw::setHelp (prevButton, "Previous preset", {});
+    tw::setHelp (nextButton, "Next preset", {});
+    tw::setHelp (saveButton, "Save preset", "Save the current sound as a user preset");
+
+    processor.addChangeListener (this);
+    refresh();
+}
+
+PresetBar::~PresetBar()
+{
+    processor.removeChangeListener (this);
+    // Deleting a modal window ends its modal state; its callback then finds the bar gone.
+    dialog.reset();
+}
+
+void PresetBar::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    refresh();
+}
+
+void PresetBar::refresh()
+{
+    nameButton.setButtonText (processor.getPresetName());
+    if (layoutMode)
+        resized();
+    repaint();
+}
+
+void PresetBar::useLayout()
+{
+    layoutMode = true;
+    nameButton.layoutMode = true;
+    resized();
+}
+
+std::vector<PresetBar::Entry> PresetBar::collectEntries() const
+{
+    std::vector<Entry> entries;
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        entries.push_back ({ processor.getProgramName (i), i, {}, {} });
+    for (const auto& preset : scanUserPresets())
+        entries.push_back ({ preset.name, -1, preset.file, preset.category });
+    return entries;
+}
+
+void PresetBar::loadEntry (const Entry& entry)
+{
+    if (entry.programIndex >= 0)
+        processor.setCurrentProgram (entry.programIndex);
+    else
+        processor.loadUserPreset (entry.file);
+}
+
+void PresetBar::step (int delta)
+{
+    const auto entries = collectEntries();
+    if (entries.empty())
+        return;
+
+    const auto current = processor.getPresetName();
+    const auto n = (int) entries.size();
+    int position = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        if (entries[(size_t) i].name == current)
+        {
+            position = i;
+            break;
+        }
+    }
+    loadEntry (entries[(size_t) (((position + delta) % n + n) % n)]);
+}
+
+juce::PopupMenu PresetBar::buildMenu (const std::vector<Entry>& entries) const
+{
+    const auto current = processor.getPresetName();
+    juce::PopupMenu factory;
+    std::map<juce::String, juce::PopupMenu> categories; // juce::String's order is case-sensitive
+
+    // Ids from saveAsId on are the fixed items': entries beyond them are reached by stepping.
+    const auto listed = juce::jmin ((int) entries.size(), saveAsId - 1);
+    for (int i = 0; i < listed; ++i)
+    {
+        const auto& entry = entries[(size_t) i];
+        auto& menu = entry.programIndex >= 0 ? factory : categories[entry.category];
+        menu.addItem (i + 1, entry.name, true, entry.name == current);
+    }
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Factory");
+    menu.addSubMenu ("Factory", factory);
+    if (! categories.empty())
+    {
+        menu.addSectionHeader ("User");
+        for (auto& [category, items] : categories)
+            menu.addSubMenu (category, items);
+    }
+    menu.addSeparator();
+    menu.addItem (saveAsId, "Save as...");
+    menu.addItem (openFolderId, "Open preset folder");
+    return menu;
+}
+
+void PresetBar::showMenu()
+{
+    auto entries = collectEntries();
+    auto menu = buildMenu (entries);
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nameButton),
+                        [bar = SafePointer<PresetBar> (this), entries = std::move (entries)] (int result)
+                        {
+                            if (bar != nullptr)
+                                bar->handleMenuResult (result, entries);
+                        });
+}
+
+void PresetBar::handleMenuResult (int result, const std::vector<Entry>& entries)
+{
+    if (result == saveAsId)
+    {
+        showSaveDialog();
+    }
+    else if (result == openFolderId)
+    {
+        const auto folder = presetsFolder();
+        if (folder != juce::File() && folder.createDirectory().wasOk() && folder.isDirectory() && openFolder)
+            openFolder (folder);
+    }
+    else if (result >= 1 && result <= (int) entries.size())
+    {
+        loadEntry (entries[(size_t) result - 1]);
+    }
+}
+
+void PresetBar::showSaveDialog()
+{
+    if (dialog != nullptr)
+    {
+        dialog->toFront (true);
+        return;
+    }
+
+    dialog = std::make_unique<juce::AlertWindow> ("Save preset", "Name and category", juce::MessageBoxIconType::NoIcon);
+    dialog->setLookAndFeel (&getLookAndFeel());
+    dialog->addTextEditor ("name", processor.getPresetName(), "Name");
+    dialog->addTextEditor ("category", "User", "Category");
+    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    dialog->enterModalState (true,
+                             juce::ModalCallbackFunction::create ([bar = SafePointer<PresetBar> (this)] (int result)
+                             {
+                                 if (bar != nullptr)
+                                     bar->saveDialogClosed (result);
+                             }),
+                             false);
+}
+
+void PresetBar::saveDialogClosed (int result)
+{
+    if (dialog == nullptr)
+        return;
+
+    const auto name = dialog->getTextEditorContents ("name");
+    const auto category = dialog->getTextEditorContents ("category");
+    dialog.reset();
+    handleSaveResult (result, name, category);
+}
+
+bool PresetBar::handleSaveResult (int result, const juce::String& name, const juce::String& category)
+{
+    return result == 1 && processor.saveUserPreset (name.trim(), category.trim());
+}
+
+void PresetBar::resized()
+{
+    if (layoutMode)
+        layOutByUnit();
+    else
+        layOutGeneric();
+}
+
+// prev, name, next, a quarter-height gap and save, as one group centred on the name's width.
+void PresetBar::layOutByUnit()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto s = (float) h / 22.0f;
+    const auto text = tw::textWidth (nameFont (12.5f * s), nameButton.getButtonText());
+    const auto group = juce::roundToInt (text + 16.0f * s) + 3 * h + h / 4;
+    const auto used = juce::jmin (group, w);
+
+    auto left = (w - used) / 2;
+    const auto p = juce::jmin (used, h);
+    prevButton.setBounds (left, 0, p, h);
+    left += p;
+    auto room = used - p;
+
+    const auto v = juce::jmin (room, h);
+    saveButton.setBounds (left + room - v, 0, v, h);
+    room -= v;
+    room -= juce::jmin (room, h / 4);
+
+    const auto n = juce::jmin (room, h);
+    nextButton.setBounds (left + room - n, 0, n, h);
+    room -= n;
+
+    nameButton.setBounds (left, 0, room, h);
+}
+
+// Save at the right edge, the two steppers left of it, the name in all that is left.
+void PresetBar::layOutGeneric()
+{
+    const auto h = getHeight();
+    auto rest = getWidth();
+
+    const auto v = juce::jmin (rest, h);
+    rest -= v;
+    saveButton.setBounds (rest, 0, v, h);
+    rest -= juce::jmin (rest, h / 3);
+
+    for (auto* stepper : { &nextButton, &prevButton })
+    {
+        const auto width = juce::jmin (rest, 2 * h / 3);
+        rest -= width;
+        stepper->setBounds (rest, 0, width, h);
+    }
+    rest -= juce::jmin (rest, h / 4);
+
+    nameButton.setBounds (0, 0, rest, h);
+}
+} // namespace ambient
