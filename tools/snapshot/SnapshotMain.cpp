@@ -1,11 +1,13 @@
 #include "tools/snapshot/Snapshot.h"
+#include "tools/xdisplay/QuietXErrors.h"
 
 #include <iostream>
 
 /** Writes <build>/snapshots/<name>.png for each scene named on the command line,
-    or for every scene when none is named. */
+    or for every scene when none is named. Scenes of real windows need a display. */
 int main (int argc, char** argv)
 {
+    xdisplay::ignoreXErrors();
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::File folder (SELVINT_SNAPSHOT_DIR);
     folder.createDirectory();
@@ -15,7 +17,11 @@ int main (int argc, char** argv)
         wanted.add (argv[i]);
 
     int failures = 0;
-    for (const auto& scene : snapshot::toolkitScenes())
+    auto scenes = snapshot::toolkitScenes();
+    for (auto& scene : snapshot::editorScenes())
+        scenes.push_back (std::move (scene));
+
+    for (const auto& scene : scenes)
     {
         if (! wanted.isEmpty() && ! wanted.contains (scene.name))
             continue;
