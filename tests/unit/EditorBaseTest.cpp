@@ -34,13 +34,18 @@ struct DropFiles
     juce::File missing = folder.getChildFile ("missing.wav");
 };
 
-TEST (EditorBase, FileDragsAcceptOnlyExistingAudioFilesAndHandTheFirstToTheHook)
+/** An 800 x 500 editor and files to drag onto it. */
+struct EditorDrops : ::testing::Test
 {
+    void SetUp() override { editor.adoptDesignSize (800, 500, ambient::scaling::Rounding::nearest); }
+
     DropFiles files;
     TestProcessor processor;
-    TestEditor editor (processor);
-    editor.adoptDesignSize (800, 500, ambient::scaling::Rounding::nearest);
+    TestEditor editor { processor };
+};
 
+TEST_F (EditorDrops, FileDragsAcceptOnlyExistingAudioFilesAndHandTheFirstToTheHook)
+{
     const juce::StringArray wavOnly { files.wav.getFullPathName() };
     EXPECT_FALSE (editor.isInterestedInFileDrag (wavOnly)) << "no hook: no drag is wanted";
 
@@ -75,12 +80,8 @@ TEST (EditorBase, FileDragsAcceptOnlyExistingAudioFilesAndHandTheFirstToTheHook)
     EXPECT_EQ (where, juce::Point<int> (120, 240));
 }
 
-TEST (EditorBase, DragOutlineIsTheBodyOrTheHooksTargetInTheAccentColour)
+TEST_F (EditorDrops, DragOutlineIsTheBodyOrTheHooksTargetInTheAccentColour)
 {
-    DropFiles files;
-    TestProcessor processor;
-    TestEditor editor (processor);
-    editor.adoptDesignSize (800, 500, ambient::scaling::Rounding::nearest);
     const juce::StringArray paths { files.wav.getFullPathName() };
 
     // The accent (336699) is blue; the backdrop and the header are warm or grey.
