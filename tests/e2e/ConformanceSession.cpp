@@ -1,7 +1,6 @@
 #include "tests/e2e/ConformanceSession.h"
 
-#include "engine/processor/ParameterLayout.h"
-#include "tests/support/ParameterHost.h"
+#include "tests/support/HostedParameters.h"
 #include "tools/testhost/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -81,20 +80,6 @@ void registerSummaryPrinter()
     [[maybe_unused]] static auto* const printer = ::testing::AddGlobalTestEnvironment (new SummaryPrinter);
 }
 
-// The names the host shows, keyed by the instrument's parameter ids.
-const std::map<juce::String, juce::String>& parameterNames()
-{
-    static const auto names = [] {
-        testsupport::ParameterHost host;
-        juce::AudioProcessorValueTreeState tree (host, nullptr, "PARAMS", halvane::makeLayout());
-        std::map<juce::String, juce::String> result;
-        for (auto* parameter : host.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                result[ranged->getParameterID()] = ranged->getName (64);
-        return result;
-    }();
-    return names;
-}
 } // namespace
 
 //==============================================================================
@@ -206,13 +191,7 @@ void Session::automate (juce::AudioProcessorParameter& hosted, float normalisedV
 
 juce::AudioProcessorParameter* Session::parameter (const juce::String& id) const
 {
-    const auto found = parameterNames().find (id);
-    if (found == parameterNames().end())
-        return nullptr;
-    for (auto* hosted : plugin->getParameters())
-        if (hosted->getName (64) == found->second)
-            return hosted;
-    return nullptr;
+    return testsupport::hostedParameter (*plugin, id);
 }
 
 void Session::expectClean (const AudioRecord& record, const std::string& what, std::size_t wrapperAllocations)

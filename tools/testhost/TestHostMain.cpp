@@ -1,9 +1,14 @@
-// A console host for the built bundle: prints what a DAW sees and renders notes to a WAV file.
+// A console host for the built bundle: prints what a DAW sees, renders notes to a WAV file, and
+// opens the plug-in's editor in a window while the notes play in real time.
 //
 //   testhost <bundle.vst3> [--info] [--rate HZ] [--block N] [--seconds S]
-//            [--midi FILE.mid | --notes "note:start:length[:velocity],..."] [--out FILE.wav]
+//            [--midi FILE.mid | --notes "note:start:length[:velocity],..." | --demo] [--out FILE.wav]
+//            [--editor [--show S] [--screenshot FILE.png [--shot-at S]]]
 
+#include "tools/testhost/DemoPhrase.h"
+#include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/PluginHost.h"
+#include "tools/testhost/RealTimePlayer.h"
 #include "tools/xdisplay/QuietXErrors.h"
 
 #include <juce_events/juce_events.h>
@@ -21,8 +26,10 @@ int fail (const juce::String& message)
 
 struct Options
 {
-    juce::String bundle, notes, midiFile, outFile;
-    bool info = false;
+    juce::String bundle, notes, midiFile, outFile, screenshotFile;
+    bool info = false, editor = false, demo = false, secondsGiven = false;
+    double showSeconds = 0.0; // 0: until the window is closed
+    double shotAtSeconds = 5.0;
     testhost::RenderSettings render;
 };
 
@@ -36,12 +43,24 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
         if (arg == "--info")          options.info = true;
         else if (arg == "--rate")     options.render.sampleRate = value().getDoubleValue();
         else if (arg == "--block")    options.render.blockSize = value().getIntValue();
-        else if (arg == "--seconds")  options.render.seconds = value().getDoubleValue();
+        else if (arg == "--seconds")  { options.render.seconds = value().getDoubleValue(); options.secondsGiven = true; }
         else if (arg == "--notes")    options.notes = value();
         else if (arg == "--midi")     options.midiFile = value();
         else if (arg == "--out")      options.outFile = value();
+        else if (arg == "--demo")     options.demo = true;
+        else if (arg == "--editor")   options.editor = true;
+        else if (arg == "--show")     options.showSeconds = value().getDoubleValue();
+        else if (arg == "--screenshot") options.screenshotFile = value();
+        else if (arg == "--shot-at")  options.shotAtSeconds = value().getDoubleValue();
         else if (arg.startsWith ("--")) { error = "unknown option " + arg; return false; }
         else                          options.bundle = arg;
+    }
+
+    if (options.demo)
+    {
+        options.notes = testhost::demoPhrase;
+        if (! options.secondsGiven)
+            options.render.seconds = testhost::demoPhraseSeconds;
     }
 
     if (options.bundle.isEmpty())
@@ -52,7 +71,68 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
         error = "--block must lie between 1 and 65536";
     else if (options.render.seconds <= 0.0 || options.render.seconds > 3600.0)
         error = "--seconds must lie between 0 and 3600";
+    else if (options.showSeconds < 0.0 || options.shotAtSeconds < 0.0)
+        error = "--show and --shot-at take seconds";
+    else if (options.screenshotFile.isNotEmpty() && options.showSeconds > 0.0 && options.shotAtSeconds > options.showSeconds)
+        error = "--shot-at lies after the window closes (--show)";
+    else if (! options.editor && (options.screenshotFile.isNotEmpty() || options.showSeconds > 0.0))
+        error = "--show and --screenshot need --editor";
     return error.isEmpty();
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    return image.isValid() && out.openedOk() && png.writeImageToStream (image, out);
+}
+
+// Shows the editor the way a DAW does while its transport plays the notes in a loop: the audio
+// thread renders at the sample clock's pace and the message thread runs the window.
+int showEditor (juce::AudioPluginInstance& plugin, const std::vector<testhost::Note>& notes, const Options& options)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return fail ("--editor needs an X display; without one, run the host under xvfb-run -a");
+
+    const auto& settings = options.render;
+    testhost::RealTimePlayer player (plugin, testhost::toMidi (notes, settings.sampleRate),
+                                     (int) std::llround (settings.seconds * settings.sampleRate), settings);
+    bool closed = false;
+    auto window = std::make_unique<testhost::EditorWindow> (plugin, [&closed] { closed = true; });
+    if (window->getEditor() == nullptr)
+        return fail ("the plug-in made no editor");
+
+    player.start();
+    const auto opened = juce::Time::getMillisecondCounterHiRes();
+    const auto elapsed = [opened] { return (juce::Time::getMillisecondCounterHiRes() - opened) / 1000.0; };
+    bool shot = options.screenshotFile.isEmpty();
+    int result = 0;
+    while (! closed && (options.showSeconds <= 0.0 || elapsed() < options.showSeconds))
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        if (! shot && elapsed() >= options.shotAtSeconds)
+        {
+            shot = true;
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.screenshotFile);
+            const auto picture = window->picture();
+            if (writePng (picture, file))
+                std::cout << "screenshot " << file.getFullPathName() << " (" << picture.getWidth() << " x "
+                          << picture.getHeight() << ", from the X server)" << std::endl;
+            else
+                result = fail ("could not take or write the screenshot " + file.getFullPathName());
+        }
+    }
+
+    // A DAW closes the editor while its transport still runs.
+    window.reset();
+    player.stop();
+    const auto stats = player.stats();
+    std::cout << "editor shown for " << juce::String (elapsed(), 1) << " s while playing: " << stats.blocks
+              << " blocks, " << stats.dropouts << " dropouts" << std::endl;
+    if (! shot)
+        return fail ("the window closed before the screenshot was due");
+    return result;
 }
 
 float peakOf (const juce::AudioBuffer<float>& audio)
@@ -91,7 +171,7 @@ int main (int argc, char** argv)
     if (options.info)
         std::cout << testhost::describe (*types[0], *plugin);
 
-    if (options.outFile.isEmpty())
+    if (options.outFile.isEmpty() && ! options.editor)
         return 0;
 
     std::vector<testhost::Note> notes;
@@ -103,16 +183,21 @@ int main (int argc, char** argv)
     else if (! testhost::parseNoteList (options.notes.isNotEmpty() ? options.notes : "60:0:2", notes))
         return fail ("--notes takes note:start:length[:velocity] items, separated by commas");
 
-    const auto audio = testhost::render (*plugin, testhost::toMidi (notes, options.render.sampleRate), options.render);
-    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.outFile);
-    if (! testhost::writeWav (outFile, audio, options.render.sampleRate))
-        return fail ("could not write " + outFile.getFullPathName());
+    if (options.outFile.isNotEmpty())
+    {
+        const auto audio = testhost::render (*plugin, testhost::toMidi (notes, options.render.sampleRate), options.render);
+        const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.outFile);
+        if (! testhost::writeWav (outFile, audio, options.render.sampleRate))
+            return fail ("could not write " + outFile.getFullPathName());
 
-    const auto peak = peakOf (audio);
-    std::cout << "wrote " << outFile.getFullPathName() << "\n"
-              << "length: " << juce::String (audio.getNumSamples() / options.render.sampleRate, 3) << " s\n"
-              << "peak: " << juce::String (juce::Decibels::gainToDecibels (peak, -200.0f), 2) << " dBFS ("
-              << juce::String (peak, 4) << ")\n";
+        const auto peak = peakOf (audio);
+        std::cout << "wrote " << outFile.getFullPathName() << "\n"
+                  << "length: " << juce::String (audio.getNumSamples() / options.render.sampleRate, 3) << " s\n"
+                  << "peak: " << juce::String (juce::Decibels::gainToDecibels (peak, -200.0f), 2) << " dBFS ("
+                  << juce::String (peak, 4) << ")\n";
+    }
+
+    const auto result = options.editor ? showEditor (*plugin, notes, options) : 0;
     plugin.reset();
-    return 0;
+    return result;
 }

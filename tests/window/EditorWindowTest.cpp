@@ -1,0 +1,204 @@
+#include "tests/window/OffscreenEditor.h"
+#include "tests/window/Pictures.h"
+#include "tests/window/WindowSession.h"
+#include "tools/xdisplay/ServerWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+// The plug-in's editor opened by the host in a real window while the demo phrase plays: what the X
+// server shows, and how the editor lives through what a DAW does to its window.
+namespace
+{
+using window::OffscreenEditor;
+using window::Session;
+
+// The server's picture and the plug-in's own come from the same painting code into the same
+// pixels, and so far they match exactly. The tolerance leaves room for a rounding step in the
+// blending of text and images, and the share of pixels for a text caret or a focus outline.
+constexpr int channelTolerance = 6;
+constexpr double differingShareAllowed = 0.002;
+
+// Whether the X server shows what the plug-in paints of its current sound at its current size.
+::testing::AssertionResult showsOwnPicture (Session& session, OffscreenEditor& own, const juce::String& stem)
+{
+    own.follow (session.state(), session.viewOnDisplay());
+    const auto server = session.picture();
+    const auto ownPicture = own.picture();
+    const auto live = own.liveAreas();
+    const auto difference = window::compare (server, ownPicture, live, channelTolerance);
+    window::keepComparison (server, ownPicture, live, channelTolerance, stem);
+
+    if (server.getBounds() != ownPicture.getBounds())
+        return ::testing::AssertionFailure() << "the server shows " << server.getBounds().toString() << ", the plug-in paints "
+                                             << ownPicture.getBounds().toString();
+    if (difference.differingFraction() > differingShareAllowed)
+        return ::testing::AssertionFailure() << difference.differing << " of " << difference.compared
+                                             << " pixels differ from the plug-in's own picture, by up to " << difference.largest;
+    return ::testing::AssertionSuccess() << difference.differing << " of " << difference.compared << " pixels differ";
+}
+
+::testing::AssertionResult showsOwnPicture (Session& session, const juce::String& stem)
+{
+    OffscreenEditor own (session.state(), session.viewOnDisplay());
+    return showsOwnPicture (session, own, stem);
+}
+
+int shownTopLevelWindows()
+{
+    int shown = 0;
+    for (const auto& w : xdisplay::topLevelWindows())
+        shown += w.viewable ? 1 : 0;
+    return shown;
+}
+
+TEST (EditorWindow, ShowsWhatThePluginPaintsOffScreen)
+{
+    Session session;
+    ASSERT_TRUE (session.isLoaded());
+    ASSERT_NE (session.open(), nullptr) << "the X server never showed the plug-in's view";
+    session.moveAway();
+    Session::settle (300);
+
+    EXPECT_TRUE (showsOwnPicture (session, "editor-window"));
+
+    const auto server = session.picture();
+    OffscreenEditor own (session.state(), session.viewOnDisplay());
+    EXPECT_GT (window::distinctColours (server, 64), 16) << "the window is blank";
+    const auto overBackdrop = window::compare (server, own.backdrop(), own.liveAreas(), channelTolerance);
+    EXPECT_GT (overBackdrop.differingFraction(), 0.05) << "the window shows the backdrop alone";
+}
+
+// A DAW resizes the window from its frame; the plug-in's view answers with the size it takes.
+TEST (EditorWindow, FollowsTheHostsResizeWithinItsLimits)
+{
+    Session session;
+    ASSERT_TRUE (session.isLoaded());
+    auto* window = session.open();
+    ASSERT_NE (window, nullptr);
+    session.moveAway();
+
+    const auto design = session.viewOnDisplay();
+    OffscreenEditor own (session.state(), design);
+    auto& ownEditor = own.editor();
+    const auto* limits = ownEditor.getConstrainer();
+    ASSERT_NE (limits, nullptr);
+
+    struct Step
+    {
+        const char* what;
+        double factor;
+    };
+    for (const auto& step : { Step { "twice the design size", 2.0 }, Step { "below the smallest size", 0.3 },
+                              Step { "the design size again", 1.0 } })
+    {
+        SCOPED_TRACE (step.what);
+        const auto requested = (design.toDouble() * step.factor).getSmallestIntegerContainer();
+        const auto expectedWidth = ownEditor.isResizable()
+            ? juce::jlimit (limits->getMinimumWidth(), limits->getMaximumWidth(), requested.getWidth()) : design.getWidth();
+        const auto expectedHeight = ownEditor.isResizable()
+            ? juce::jlimit (limits->getMinimumHeight(), limits->getMaximumHeight(), requested.getHeight()) : design.getHeight();
+
+        window->resizeContent (requested.getWidth(), requested.getHeight());
+        const auto near = [] (int a, int b) { return std::abs (a - b) <= 1; };
+        EXPECT_TRUE (Session::settleUntil ([&] {
+            const auto view = session.viewOnDisplay();
+            return near (view.getWidth(), expectedWidth) && near (view.getHeight(), expectedHeight);
+        }, 5000)) << "the view is " << session.viewOnDisplay().toString() << ", not " << expectedWidth << " x " << expectedHeight;
+        Session::settle (300);
+
+        const auto view = session.viewOnDisplay();
+        EXPECT_EQ (view.getWidth(), window->getEditor()->getWidth()) << "the host's window and the plug-in's view disagree";
+        EXPECT_EQ (view.getHeight(), window->getEditor()->getHeight());
+        EXPECT_GE (view.getWidth(), limits->getMinimumWidth());
+        EXPECT_LE (view.getWidth(), limits->getMaximumWidth());
+        EXPECT_GE (view.getHeight(), limits->getMinimumHeight());
+        EXPECT_LE (view.getHeight(), limits->getMaximumHeight());
+        if (limits->getFixedAspectRatio() > 0.0)
+        {
+            EXPECT_NEAR (view.getWidth(), view.getHeight() * limits->getFixedAspectRatio(), 1.0) << "the aspect is lost";
+        }
+        EXPECT_TRUE (showsOwnPicture (session, own, juce::String ("editor-resized-") + juce::String (step.factor, 1)));
+    }
+}
+
+// Every open and close builds and tears down the plug-in's view, its window and the timers
+// behind it while the audio thread goes on; under AddressSanitizer a leak or a use after free
+// on the way ends the program.
+TEST (EditorWindow, ClosesAndOpensTwentyTimesWhileSoundPlays)
+{
+    Session session;
+    ASSERT_TRUE (session.isLoaded());
+    const auto windowsBefore = shownTopLevelWindows();
+    const auto before = session.player().stats();
+
+    for (int round = 1; round <= 20; ++round)
+    {
+        ASSERT_NE (session.open(), nullptr) << "opening number " << round;
+        session.close();
+        Session::settle (50);
+    }
+    EXPECT_EQ (shownTopLevelWindows(), windowsBefore) << "a closed editor left a window on the display";
+
+    ASSERT_NE (session.open(), nullptr);
+    session.moveAway();
+    Session::settle (300);
+    EXPECT_TRUE (showsOwnPicture (session, "editor-reopened"));
+    session.close();
+
+    const auto after = session.player().stats();
+    EXPECT_GT (after.blocks - before.blocks, 100) << "the audio thread stalled";
+    EXPECT_EQ (after.nonFinite, 0);
+    EXPECT_GT (after.peak, 0.01f) << "nothing sounded";
+}
+
+// A host may restore a project's state block, or load a program, from a thread of its own while
+// the editor is open; the editor then shows the sound it restored.
+TEST (EditorWindow, ShowsASoundRestoredFromAnotherThread)
+{
+    Session session;
+    ASSERT_TRUE (session.isLoaded());
+    ASSERT_NE (session.open(), nullptr);
+    session.moveAway();
+    Session::settle (300);
+
+    auto restored = session.stateTree().createCopy();
+    ASSERT_TRUE (restored.isValid());
+    for (const auto& [id, value] : { std::pair<const char*, double> { "t1_vol", -14.0 }, { "t1_pan", 40.0 },
+                                     { "t2_fine", -35.0 }, { "cutoff", 300.0 }, { "reso", 4.0 } })
+        restored.getChildWithProperty ("id", id).setProperty ("value", value, nullptr);
+    const auto block = testhost::hostStateWith (session.instance(), restored);
+    const auto before = session.state();
+
+    std::atomic<bool> done { false };
+    // JUCE's host hands a program change on to the plug-in twice, with the next block and to its
+    // controller from a 60 Hz timer on the message thread, so the thread waits for each to arrive
+    // before it goes on: a restore sent sooner is overtaken by the program it followed.
+    std::thread host ([&] {
+        for (int program = 3; program <= 12; program += 3)
+        {
+            session.instance().setCurrentProgram (program);
+            for (int wait = 0; wait < 500 && (int) session.stateTree().getProperty ("preset") != program; ++wait)
+                juce::Thread::sleep (10);
+            juce::Thread::sleep (250);
+        }
+        session.instance().setStateInformation (block.getData(), (int) block.getSize());
+        done = true;
+    });
+    // The message thread runs on meanwhile, as a host's does.
+    const auto finished = Session::settleUntil ([&] { return done.load(); }, 20000);
+    host.join();
+    ASSERT_TRUE (finished);
+    EXPECT_NEAR ((double) session.stateTree().getChildWithProperty ("id", "cutoff").getProperty ("value"), 300.0, 0.05);
+
+    EXPECT_TRUE (Session::settleUntil ([&] { return (bool) showsOwnPicture (session, "editor-restored"); }, 2000))
+        << showsOwnPicture (session, "editor-restored").message();
+
+    // And the restored sound is not what the window showed before.
+    OffscreenEditor earlier (before, session.viewOnDisplay());
+    const auto fromBefore = window::compare (session.picture(), earlier.picture(), earlier.liveAreas(), channelTolerance);
+    EXPECT_GT (fromBefore.differing, 0) << "the restore changed nothing that the window shows";
+}
+} // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "tests/support/TemporaryLibrary.h"
+#include "tests/window/HostEvents.h"
+#include "tools/testhost/EditorWindow.h"
+#include "tools/testhost/RealTimePlayer.h"
+
+#include <functional>
+#include <memory>
+
+// One instance of the built bundle in the host as a DAW's track holds it: the demo phrase playing
+// in a loop on a real-time audio thread, and its editor, when open, in a top-level window on the X
+// display (under the test command, a virtual display with no window manager). Input reaches the
+// editor only as X events (see PointerAndKeys.h); what comes back is read where a host reads it:
+// parameters, gestures, the state block, the program, and the X server's picture of the window.
+// The user folders and the sample library lie in a temporary folder.
+namespace window
+{
+class Session
+{
+public:
+    Session();
+    ~Session();
+
+    /** Whether the bundle loaded and plays; a case that needs it fails when not. */
+    bool isLoaded() const noexcept { return plugin != nullptr; }
+
+    juce::AudioPluginInstance& instance() noexcept { return *plugin; }
+    testhost::RealTimePlayer& player() noexcept { return *playing; }
+    HostEvents& host() noexcept { return *events; }
+
+    /** Opens the editor as a DAW does and waits until the X server shows the plug-in's view,
+        painted; null when that does not happen. */
+    testhost::EditorWindow* open();
+    void close();
+    testhost::EditorWindow* window() const noexcept { return editorWindow.get(); }
+
+    /** Runs the message loop, which serves the plug-in's messages too while its view is open. */
+    static void settle (int milliseconds);
+    /** Runs it until the condition holds, at most for the time given; whether it held. */
+    static bool settleUntil (const std::function<bool()>& condition, int milliseconds);
+
+    /** The plug-in's view on the display, as the X server places it (empty when it is not shown). */
+    juce::Rectangle<int> viewOnDisplay() const;
+    /** A point of the editor (its own coordinates) on the display. */
+    juce::Point<int> onDisplay (juce::Point<float> inEditor) const;
+    /** What the X server shows of the plug-in's view. */
+    juce::Image picture() const;
+
+    // A person's hand on the mouse: moves, presses and releases reach the window through the server,
+    // with the loop run in between so that the editor sees them as they come.
+    void moveTo (juce::Point<int> onDisplay);
+    void click (juce::Point<int> onDisplay, int count = 1);
+    /** Presses at one point, moves to the other in steps and releases, holding a key (an X key
+        name such as "alt") throughout when one is given. */
+    void drag (juce::Point<int> from, juce::Point<int> to, const char* heldKey = nullptr);
+    void tapKey (const char* name);
+    /** Moves the pointer off the window, so that nothing in it shows a hover. */
+    void moveAway();
+
+    /** The hosted parameter of the instrument's parameter id; null when unknown. */
+    juce::AudioProcessorParameter* parameter (const juce::String& id) const;
+    /** The plug-in's own state block, as it would go into a project now. */
+    juce::MemoryBlock state() const;
+    juce::ValueTree stateTree() const;
+
+private:
+    testsupport::TemporaryLibrary library;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<HostEvents> events;
+    std::unique_ptr<testhost::RealTimePlayer> playing;
+    std::unique_ptr<testhost::EditorWindow> editorWindow;
+};
+} // namespace window

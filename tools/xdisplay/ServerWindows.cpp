@@ -1,0 +1,140 @@
+// Kept apart from every JUCE translation unit: Xlib's macros (None, Bool, Status...) clash with
+// JUCE's names.
+#include "tools/xdisplay/ServerWindows.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+namespace xdisplay
+{
+namespace
+{
+struct DisplayCloser
+{
+    void operator() (Display* display) const { XCloseDisplay (display); }
+};
+
+using Connection = std::unique_ptr<Display, DisplayCloser>;
+
+Connection connect()
+{
+    return Connection (XOpenDisplay (nullptr));
+}
+
+bool describe (Display* display, Window window, int depth, WindowGeometry& geometry)
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes (display, window, &attributes) == 0)
+        return false;
+
+    geometry.id = window;
+    geometry.width = attributes.width;
+    geometry.height = attributes.height;
+    geometry.depth = depth;
+    geometry.viewable = attributes.map_state == IsViewable;
+    Window child = 0;
+    XTranslateCoordinates (display, window, attributes.root, 0, 0, &geometry.x, &geometry.y, &child);
+    return true;
+}
+
+template <typename Visit>
+void forEachChild (Display* display, Window window, Visit&& visit)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        visit (children[i]);
+    if (children != nullptr)
+        XFree (children);
+}
+
+void collect (Display* display, Window window, int depth, std::vector<WindowGeometry>& into)
+{
+    WindowGeometry geometry;
+    if (! describe (display, window, depth, geometry))
+        return;
+    into.push_back (geometry);
+    forEachChild (display, window, [&] (Window child) { collect (display, child, depth + 1, into); });
+}
+
+// The channel a mask selects, widened to eight bits.
+std::uint32_t channel (unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0)
+        ++shift;
+    const auto bits = mask >> shift;
+    const auto value = (pixel & mask) >> shift;
+    return (std::uint32_t) ((value * 255u + bits / 2u) / bits);
+}
+} // namespace
+
+std::vector<WindowGeometry> windowTree (unsigned long window)
+{
+    std::vector<WindowGeometry> tree;
+    if (const auto display = connect())
+    {
+        XSync (display.get(), False);
+        collect (display.get(), (Window) window, 0, tree);
+    }
+    return tree;
+}
+
+std::vector<WindowGeometry> topLevelWindows()
+{
+    std::vector<WindowGeometry> windows;
+    if (const auto display = connect())
+    {
+        XSync (display.get(), False);
+        forEachChild (display.get(), DefaultRootWindow (display.get()), [&] (Window child) {
+            WindowGeometry geometry;
+            if (describe (display.get(), child, 1, geometry))
+                windows.push_back (geometry);
+        });
+    }
+    return windows;
+}
+
+WindowPixels readWindow (unsigned long window)
+{
+    WindowPixels pixels;
+    const auto display = connect();
+    if (display == nullptr)
+        return pixels;
+
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes (display.get(), (Window) window, &attributes) == 0
+        || attributes.map_state != IsViewable || attributes.visual == nullptr
+        || attributes.visual->c_class != TrueColor)
+        return pixels;
+
+    // Everything drawn before this point, by any client, is on the server once it answers.
+    XSync (display.get(), False);
+    auto* image = XGetImage (display.get(), (Window) window, 0, 0, (unsigned int) attributes.width,
+                             (unsigned int) attributes.height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+
+    pixels.width = attributes.width;
+    pixels.height = attributes.height;
+    pixels.argb.resize ((std::size_t) pixels.width * (std::size_t) pixels.height);
+    const auto* visual = attributes.visual;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            const auto pixel = XGetPixel (image, x, y);
+            pixels.argb[(std::size_t) y * (std::size_t) pixels.width + (std::size_t) x]
+                = 0xff000000u | (channel (pixel, visual->red_mask) << 16)
+                  | (channel (pixel, visual->green_mask) << 8) | channel (pixel, visual->blue_mask);
+        }
+    XDestroyImage (image);
+    return pixels;
+}
+} // namespace xdisplay
