@@ -1,6 +1,7 @@
 #include "tests/window/OffscreenEditor.h"
 
 #include "toolkit/layout/Editor.h"
+#include "tools/testhost/MessageLoop.h"
 
 namespace window
 {
@@ -9,10 +10,6 @@ namespace
 // How much further than its bounds a live control may draw (a knob's ring, a glow).
 constexpr int liveMargin = 3;
 
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
 } // namespace
 
 OffscreenEditor::OffscreenEditor (const juce::MemoryBlock& pluginState, juce::Rectangle<int> size)
@@ -27,12 +24,14 @@ void OffscreenEditor::follow (const juce::MemoryBlock& pluginState, juce::Rectan
     ownEditor->setSize (size.getWidth(), size.getHeight());
     // The restore finishes on the message thread, sources load on the loader thread, and the
     // editor's timers take the new sound in.
-    pump (200);
+    testhost::runMessageLoopFor (200);
 }
 
 OffscreenEditor::~OffscreenEditor()
 {
-    ownEditor.reset(); // before the processor it shows
+    // As a host does: tell the processor, then delete the editor, before the processor goes.
+    processor.editorBeingDeleted (ownEditor.get());
+    ownEditor.reset();
 }
 
 const tw::layout::Result* OffscreenEditor::layout() const

@@ -1,6 +1,7 @@
 #include "tests/window/Pictures.h"
 
 #include "tests/support/Pixels.h"
+#include "tools/testhost/PluginHost.h"
 
 #include <set>
 
@@ -51,11 +52,7 @@ bool keep (const juce::Image& picture, const juce::String& name)
 {
     const juce::File folder (SELVINT_WINDOW_PICTURES);
     folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    return picture.isValid() && out.openedOk() && png.writeImageToStream (picture, out);
+    return testhost::writePng (folder.getChildFile (name + ".png"), picture);
 }
 
 void keepComparison (const juce::Image& server, const juce::Image& own, const juce::RectangleList<int>& ignored,

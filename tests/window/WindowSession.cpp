@@ -3,6 +3,7 @@
 #include "tests/support/HostedParameters.h"
 #include "tests/window/PointerAndKeys.h"
 #include "tools/testhost/DemoPhrase.h"
+#include "tools/testhost/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ void Session::close()
 
 void Session::settle (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    testhost::runMessageLoopFor (milliseconds);
 }
 
 bool Session::settleUntil (const std::function<bool()>& condition, int milliseconds)

@@ -1,4 +1,5 @@
 #include "tools/bench/Bench.h"
+#include "tools/xdisplay/QuietXErrors.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +39,7 @@ void report (const std::string& figure, double value, const std::string& unit)
 
 int main (int argc, char** argv)
 {
+    xdisplay::ignoreXErrors(); // the window bench opens windows, perhaps on a bare X server
     juce::ScopedJuceInitialiser_GUI juce;
     const std::string filter = argc > 1 ? argv[1] : "";
 

@@ -29,7 +29,9 @@ EditorWindow::EditorWindow (juce::AudioPluginInstance& plugin, std::function<voi
         return;
 
     setContentOwned (editor, true);
-    setResizable (editor->isResizable(), false);
+    // JUCE's hosted view does not say whether the plug-in's view can resize; when it cannot, the
+    // view keeps its size whatever the frame does.
+    setResizable (true, false);
     const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr
                           ? juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea
                           : juce::Rectangle<int>();

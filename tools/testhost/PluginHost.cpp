@@ -228,4 +228,12 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     stream.release(); // the writer owns it now
     return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
+
+bool writePng (const juce::File& file, const juce::Image& image)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    return image.isValid() && out.openedOk() && png.writeImageToStream (image, out);
+}
 } // namespace testhost

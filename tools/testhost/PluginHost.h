@@ -69,4 +69,7 @@ juce::MemoryBlock hostStateWith (juce::AudioPluginInstance& plugin, const juce::
 juce::MemoryBlock hostStateWithBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block);
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+
+/** Writes a picture (of a window, say) as PNG; false for an invalid image or an unwritable file. */
+bool writePng (const juce::File& file, const juce::Image& image);
 } // namespace testhost

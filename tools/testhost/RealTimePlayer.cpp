@@ -55,6 +55,7 @@ RealTimePlayer::Stats RealTimePlayer::stats() const noexcept
 
 void RealTimePlayer::run()
 {
+    juce::Thread::setCurrentThreadName (threadName);
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration> (
         std::chrono::duration<double> (settings.blockSize / settings.sampleRate));

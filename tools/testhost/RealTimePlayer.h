@@ -36,6 +36,9 @@ public:
         float peak = 0.0f;
     };
 
+    /** The audio thread's name, as tools that look at threads see it. */
+    static constexpr const char* threadName = "testhost audio";
+
     /** What the audio thread has done since start; any thread may ask. */
     Stats stats() const noexcept;
 

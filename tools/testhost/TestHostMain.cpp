@@ -7,6 +7,7 @@
 
 #include "tools/testhost/DemoPhrase.h"
 #include "tools/testhost/EditorWindow.h"
+#include "tools/testhost/MessageLoop.h"
 #include "tools/testhost/PluginHost.h"
 #include "tools/testhost/RealTimePlayer.h"
 #include "tools/xdisplay/QuietXErrors.h"
@@ -80,14 +81,6 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
     return error.isEmpty();
 }
 
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    return image.isValid() && out.openedOk() && png.writeImageToStream (image, out);
-}
-
 // Shows the editor the way a DAW does while its transport plays the notes in a loop: the audio
 // thread renders at the sample clock's pace and the message thread runs the window.
 int showEditor (juce::AudioPluginInstance& plugin, const std::vector<testhost::Note>& notes, const Options& options)
@@ -110,13 +103,13 @@ int showEditor (juce::AudioPluginInstance& plugin, const std::vector<testhost::N
     int result = 0;
     while (! closed && (options.showSeconds <= 0.0 || elapsed() < options.showSeconds))
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        testhost::runMessageLoopFor (20);
         if (! shot && elapsed() >= options.shotAtSeconds)
         {
             shot = true;
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.screenshotFile);
             const auto picture = window->picture();
-            if (writePng (picture, file))
+            if (testhost::writePng (file, picture))
                 std::cout << "screenshot " << file.getFullPathName() << " (" << picture.getWidth() << " x "
                           << picture.getHeight() << ", from the X server)" << std::endl;
             else

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-// A popup menu of the hosted editor, opened with the mouse and used with the keyboard, on a bare X
-// server: the menu is a window of its own that the plug-in's copy of JUCE opens on the display.
+// The hosted editor's own controls used through the X server, whatever editor the plug-in shows:
+// a slider dragged and double-clicked, and a drop-down list's popup menu opened with the mouse and
+// used with the keyboard. The menu is a window of its own that the plug-in's copy of JUCE opens.
 //
 // JUCE keeps a menu open only while it thinks its process is in the foreground; on X that holds
 // once one of its windows has had the input focus. Without a window manager nothing hands out the
@@ -28,16 +29,59 @@ std::vector<xdisplay::WindowGeometry> shownWindows()
     return shown;
 }
 
-// A drop-down list of the editor that the window shows whole.
-juce::ComboBox* visibleChoiceBox (OffscreenEditor& own)
+// A control of the editor, of this type, that the window shows whole.
+template <typename Control>
+Control* visibleControl (OffscreenEditor& own)
 {
-    return dynamic_cast<juce::ComboBox*> (own.find ([&own] (juce::Component& c) {
-        return dynamic_cast<juce::ComboBox*> (&c) != nullptr && c.isVisible()
+    return dynamic_cast<Control*> (own.find ([&own] (juce::Component& c) {
+        return dynamic_cast<Control*> (&c) != nullptr && c.isVisible()
                && own.editor().getLocalBounds().contains (own.boundsInEditor (c));
     }));
 }
 
-TEST (HostedMenu, OpensOnAClickAndTakesAChoiceFromTheKeyboard)
+juce::ComboBox* visibleChoiceBox (OffscreenEditor& own)
+{
+    return visibleControl<juce::ComboBox> (own);
+}
+
+// The parameters whose values the host saw change.
+std::vector<int> changedParameters (const std::vector<window::HostEvent>& events)
+{
+    std::vector<int> changed;
+    for (const auto& event : events)
+        if (event.kind == window::HostEvent::change
+            && std::find (changed.begin(), changed.end(), event.parameterIndex) == changed.end())
+            changed.push_back (event.parameterIndex);
+    return changed;
+}
+
+TEST (HostedInput, ADraggedSliderMovesOneParameterInsideAGestureAndADoubleClickResetsIt)
+{
+    Session session;
+    ASSERT_TRUE (session.isLoaded());
+    ASSERT_NE (session.open(), nullptr);
+    OffscreenEditor own (session.state(), session.viewOnDisplay());
+    auto* slider = visibleControl<juce::Slider> (own);
+    ASSERT_NE (slider, nullptr) << "the editor shows no slider";
+    const auto face = session.onDisplay (own.boundsInEditor (*slider).toFloat().getCentre());
+    session.host().take();
+
+    // Right and up: more, whether the slider is a bar, a rotary knob or a vertical fader.
+    session.drag (face, face + juce::Point<int> (30, -30));
+    const auto dragged = session.host().take();
+    const auto changed = changedParameters (dragged);
+    ASSERT_EQ (changed.size(), 1u) << "a drag on one slider changed " << changed.size() << " parameters";
+    auto* parameter = session.instance().getParameters()[changed.front()];
+    EXPECT_TRUE (window::HostEvents::changesInsideGestures (dragged, changed.front()));
+    ASSERT_GT (std::abs (parameter->getValue() - parameter->getDefaultValue()), 1.0e-3f)
+        << "the slider stayed at its default";
+
+    session.click (face, 2);
+    EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-4f) << parameter->getName (64);
+    EXPECT_EQ (changedParameters (session.host().take()), changed);
+}
+
+TEST (HostedInput, AMenuOpensOnAClickAndTakesAChoiceFromTheKeyboard)
 {
     Session session;
     ASSERT_TRUE (session.isLoaded());
@@ -71,10 +115,8 @@ TEST (HostedMenu, OpensOnAClickAndTakesAChoiceFromTheKeyboard)
     Session::settle (300);
     EXPECT_EQ (shownWindows().size(), before) << "the menu is still open";
 
-    juce::StringArray changed;
-    for (const auto& event : session.host().take())
-        if (event.kind == window::HostEvent::change)
-            changed.addIfNotAlreadyThere (session.instance().getParameters()[event.parameterIndex]->getCurrentValueAsText());
-    EXPECT_EQ (changed, juce::StringArray (expected)) << "the host saw other changes than the one choice";
+    const auto changed = changedParameters (session.host().take());
+    ASSERT_EQ (changed.size(), 1u) << "the host saw other changes than the one choice";
+    EXPECT_EQ (session.instance().getParameters()[changed.front()]->getCurrentValueAsText(), expected);
 }
 } // namespace

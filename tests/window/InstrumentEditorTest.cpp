@@ -1,0 +1,312 @@
+#include "editors/HalvaneLayout.h"
+#include "tests/window/OffscreenEditor.h"
+#include "tests/window/Pictures.h"
+#include "tests/window/WindowSession.h"
+#include "toolkit/layout/Editor.h"
+#include "tools/xdisplay/ServerWindows.h"
+
+#include <gtest/gtest.h>
+
+// The instrument editor used as a person uses it: presses, drags, double-clicks and keys sent as X
+// events to the hosted window, at places taken from the editor's solved layout (and, for the
+// header's bars, from the same editor laid out off-screen), never from typed-in pixels. What the
+// editor did is read where the host reads it: parameters, gestures, the state block, the program.
+//
+// The header's cases need the framework's editor base (its random and preset bars), the others
+// the instrument editor's own controls; while the plug-in shows an editor without them, they skip.
+namespace
+{
+using window::HostEvent;
+using window::HostEvents;
+using window::OffscreenEditor;
+using window::Session;
+
+juce::Component* findNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return child;
+        else if (auto* found = findNamed (*child, name))
+            return found;
+    return nullptr;
+}
+
+enum class Needs
+{
+    header,    // the editor base's header: random bar and preset bar
+    ownEditor  // the instrument editor, laid out by the layout engine
+};
+
+// Whether the instrument's editor, built here, has what the cases need.
+bool editorOffers (Needs needs)
+{
+    halvane::HalvaneProcessor instrument;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (instrument.createEditorIfNeeded());
+    const auto offers = needs == Needs::header ? findNamed (*editor, "Random") != nullptr
+                                               : dynamic_cast<tw::layout::Editor*> (editor.get()) != nullptr;
+    instrument.editorBeingDeleted (editor.get());
+    return offers;
+}
+
+class HostedEditor : public ::testing::Test
+{
+protected:
+    /** Skips the case unless the editor has what it needs; else opens it with the phrase playing. */
+    void start (Needs needs)
+    {
+        if (! editorOffers (needs))
+            GTEST_SKIP() << (needs == Needs::header ? "the plug-in's editor has no header with a random and a preset bar"
+                                                    : "the plug-in shows a generic editor; this case needs the instrument editor's controls");
+        sessionHolder = std::make_unique<Session>();
+        ASSERT_TRUE (session().isLoaded());
+        ASSERT_NE (session().open(), nullptr);
+        own = std::make_unique<OffscreenEditor> (session().state(), session().viewOnDisplay());
+        if (needs == Needs::ownEditor)
+        {
+            ASSERT_NE (own->layout(), nullptr);
+            ASSERT_EQ (own->layout()->width, halvane::HalvaneLayout::describeLayout().width);
+        }
+        session().moveAway();
+        Session::settle (200);
+        session().host().take();
+    }
+
+    /** The middle of a cell of the solved layout, on the display. */
+    juce::Point<int> centreOfCell (const juce::String& cell) const
+    {
+        return session().onDisplay (own->cell (cell).getCentre());
+    }
+
+    /** The middle of the knob that shows the parameter: its slider inside the knob's cell. */
+    juce::Point<int> knobFace (const juce::String& id) const
+    {
+        auto* knob = own->find ([&id] (juce::Component& c) { return c.getProperties()["twParameterID"].toString() == id; });
+        EXPECT_NE (knob, nullptr) << "no knob shows " << id;
+        if (knob == nullptr)
+            return {};
+        juce::Component* face = dynamic_cast<juce::Slider*> (knob);
+        for (auto* child : knob->getChildren())
+            if (face == nullptr && dynamic_cast<juce::Slider*> (child) != nullptr)
+                face = child;
+        return session().onDisplay (own->boundsInEditor (face != nullptr ? *face : *knob).toFloat().getCentre());
+    }
+
+    /** Where the header's control of this name lies in the editor (the bars lie outside the
+        layout's cells, placed by the editor base). */
+    juce::Rectangle<int> boundsOfNamed (const juce::String& name) const
+    {
+        auto* control = findNamed (own->editor(), name);
+        EXPECT_NE (control, nullptr) << "no control named " << name;
+        return control != nullptr ? own->boundsInEditor (*control) : juce::Rectangle<int>();
+    }
+
+    juce::Point<int> centreOfNamed (const juce::String& name) const
+    {
+        return session().onDisplay (boundsOfNamed (name).toFloat().getCentre());
+    }
+
+    /** A rectangle of the editor as the window shows it now. */
+    juce::Image shownArea (juce::Rectangle<int> inEditor) const
+    {
+        return session().picture().getClippedImage (inEditor).createCopy();
+    }
+
+    /** Whether an area of the window shows what the plug-in paints there for the sound it has now. */
+    ::testing::AssertionResult showsOwnArea (juce::Rectangle<int> inEditor, const juce::String& stem)
+    {
+        own->follow (session().state(), session().viewOnDisplay());
+        const auto server = shownArea (inEditor);
+        const auto ownArea = own->picture().getClippedImage (inEditor).createCopy();
+        window::keepComparison (server, ownArea, {}, 6, stem);
+        const auto difference = window::compare (server, ownArea, {}, 6);
+        if (difference.differing > 0)
+            return ::testing::AssertionFailure() << difference.differing << " of " << difference.compared << " pixels differ";
+        return ::testing::AssertionSuccess();
+    }
+
+    int indexOf (const juce::String& id) const
+    {
+        auto* parameter = session().parameter (id);
+        EXPECT_NE (parameter, nullptr) << id;
+        return parameter != nullptr ? parameter->getParameterIndex() : -1;
+    }
+
+    static int count (const std::vector<HostEvent>& events, HostEvent::Kind kind, int index)
+    {
+        int n = 0;
+        for (const auto& e : events)
+            n += e.kind == kind && e.parameterIndex == index ? 1 : 0;
+        return n;
+    }
+
+    static int firstAt (const std::vector<HostEvent>& events, HostEvent::Kind kind, int index)
+    {
+        for (size_t i = 0; i < events.size(); ++i)
+            if (events[i].kind == kind && events[i].parameterIndex == index)
+                return (int) i;
+        return -1;
+    }
+
+    /** The sound in a state block: what an undo step keeps (all but the random amount and the name). */
+    static juce::ValueTree soundOf (juce::ValueTree state)
+    {
+        auto sound = state.createCopy();
+        sound.removeProperty ("randomAmount", nullptr);
+        sound.removeProperty ("presetName", nullptr);
+        return sound;
+    }
+
+    Session& session() const { return *sessionHolder; }
+
+    std::unique_ptr<Session> sessionHolder;
+    std::unique_ptr<OffscreenEditor> own;
+};
+
+class EditorHeader : public HostedEditor
+{
+protected:
+    void SetUp() override { start (Needs::header); }
+};
+
+class InstrumentEditor : public HostedEditor
+{
+protected:
+    void SetUp() override { start (Needs::ownEditor); }
+};
+
+TEST_F (InstrumentEditor, DraggingTheCutoffKnobUpRaisesItInsideOneGesture)
+{
+    auto* cutoff = session().parameter ("cutoff");
+    ASSERT_NE (cutoff, nullptr);
+    const auto before = cutoff->getValue();
+    const auto face = knobFace ("cutoff");
+
+    session().drag (face, face - juce::Point<int> (0, 60));
+
+    const auto events = session().host().take();
+    EXPECT_GT (cutoff->getValue(), before + 0.01f);
+    EXPECT_TRUE (HostEvents::changesInsideGestures (events, cutoff->getParameterIndex()));
+    EXPECT_EQ (count (events, HostEvent::gestureBegin, cutoff->getParameterIndex()), 1);
+    EXPECT_EQ (count (events, HostEvent::gestureEnd, cutoff->getParameterIndex()), 1);
+}
+
+// Alt and a drag edit the knob's random range instead of its value: 400 pixels up are the whole
+// range of 1, so 60 pixels set 0.15. (A bare X server has no window manager to take Alt+drag.)
+TEST_F (InstrumentEditor, AltAndADragSetTheKnobsVaryRange)
+{
+    auto* cutoff = session().parameter ("cutoff");
+    ASSERT_NE (cutoff, nullptr);
+    const auto value = cutoff->getValue();
+    const auto face = knobFace ("cutoff");
+
+    session().drag (face, face - juce::Point<int> (0, 60), "alt");
+
+    const auto vary = session().stateTree().getChildWithName ("VARY");
+    EXPECT_NEAR ((double) vary.getProperty ("cutoff", 0.0), 60.0 / 400.0, 0.01);
+    EXPECT_FLOAT_EQ (cutoff->getValue(), value) << "the drag moved the value too";
+}
+
+TEST_F (InstrumentEditor, ADoubleClickPutsAKnobBackToItsDefault)
+{
+    auto* reso = session().parameter ("reso");
+    ASSERT_NE (reso, nullptr);
+    const auto face = knobFace ("reso");
+    session().drag (face, face - juce::Point<int> (0, 50));
+    ASSERT_GT (std::abs (reso->getValue() - reso->getDefaultValue()), 0.01f) << "the drag did not move the knob";
+
+    session().click (face, 2);
+
+    EXPECT_NEAR (reso->getValue(), reso->getDefaultValue(), 1.0e-4f);
+}
+
+TEST_F (EditorHeader, RandomChangesTheSoundAndUndoAndRedoStepThroughIt)
+{
+    const auto saved = soundOf (session().stateTree());
+    const auto undoButton = boundsOfNamed ("undo");
+    const auto undoBefore = shownArea (undoButton);
+
+    session().click (centreOfNamed ("Random"));
+    ASSERT_TRUE (Session::settleUntil ([&] { return ! soundOf (session().stateTree()).isEquivalentTo (saved); }, 2000))
+        << "Random changed nothing";
+    const auto randomised = soundOf (session().stateTree());
+    Session::settle (300); // the random bar polls the history every 250 ms
+    EXPECT_GT (window::compare (shownArea (undoButton), undoBefore, {}, 6).differing, 0) << "undo did not light up";
+
+    session().click (centreOfNamed ("undo"));
+    EXPECT_TRUE (Session::settleUntil ([&] { return soundOf (session().stateTree()).isEquivalentTo (saved); }, 2000))
+        << "undo did not bring back the saved sound exactly";
+
+    session().click (centreOfNamed ("redo"));
+    EXPECT_TRUE (Session::settleUntil ([&] { return soundOf (session().stateTree()).isEquivalentTo (randomised); }, 2000))
+        << "redo did not bring back the random sound";
+}
+
+TEST_F (EditorHeader, ThePresetBarsNextButtonLoadsTheNextProgram)
+{
+    ASSERT_EQ (session().instance().getCurrentProgram(), 0);
+
+    session().click (centreOfNamed ("next"));
+
+    EXPECT_TRUE (Session::settleUntil ([&] { return session().instance().getCurrentProgram() == 1; }, 2000))
+        << "the host's program parameter did not move to 1";
+    EXPECT_EQ (session().stateTree().getProperty ("presetName").toString(), session().instance().getProgramName (1));
+    session().moveAway();
+    Session::settle (200);
+    EXPECT_TRUE (showsOwnArea (boundsOfNamed ("preset"), "preset-name")) << "the preset bar does not show the program's name";
+}
+
+// The source menu opens on a click on the layer's name; the keyboard picks an entry. With an empty
+// library the first entries that can be chosen are the built-in sources.
+TEST_F (InstrumentEditor, TheSourceMenuTakesAChoiceFromTheKeyboard)
+{
+    const auto sourceBefore = session().stateTree().getChildWithName ("EXTRA").getProperty ("layer0").toString();
+    const auto shownBefore = (int) xdisplay::topLevelWindows().size();
+
+    session().click (centreOfCell ("t1-name"));
+    Session::settle (400);
+    EXPECT_GT ((int) xdisplay::topLevelWindows().size(), shownBefore) << "no menu window opened";
+    session().tapKey ("Down");
+    session().tapKey ("Down");
+    session().tapKey ("Return");
+
+    EXPECT_TRUE (Session::settleUntil ([&] {
+        return session().stateTree().getChildWithName ("EXTRA").getProperty ("layer0").toString() != sourceBefore;
+    }, 3000)) << "the layer still plays " << sourceBefore;
+    session().moveAway();
+    Session::settle (300);
+    EXPECT_TRUE (showsOwnArea (own->cell ("t1-name").getSmallestIntegerContainer(), "source-name"));
+    const auto box = own->cell (halvane::HalvaneLayout::boxCell (0)).getSmallestIntegerContainer();
+    EXPECT_TRUE (showsOwnArea (box.withHeight (box.getHeight() / 4), "layer-box-caption"));
+}
+
+// The region's edges sit on the box's plot, 3 units in from either side; dragging the end edge
+// left shortens the region. The host sees a gesture on the start, then one on the length, around
+// the changes, as the layer box's wiring gives them.
+TEST_F (InstrumentEditor, DraggingALayerBoxsRegionEdgeSetsItsLength)
+{
+    auto tree = session().stateTree().createCopy();
+    tree.getChildWithName ("EXTRA").setProperty ("layer0", "frozen:2", nullptr);
+    tree.getChildWithProperty ("id", "t1_start").setProperty ("value", 0.0, nullptr);
+    tree.getChildWithProperty ("id", "t1_len").setProperty ("value", 100.0, nullptr);
+    const auto block = testhost::hostStateWith (session().instance(), tree);
+    session().instance().setStateInformation (block.getData(), (int) block.getSize());
+    Session::settle (1500); // the frozen source is taken from the render and analysed
+    session().host().take();
+
+    const auto box = own->cell (halvane::HalvaneLayout::boxCell (0));
+    const auto unit = (float) session().viewOnDisplay().getWidth() / (float) own->layout()->width;
+    const auto plotLeft = box.getX() + 3.0f * unit;
+    const auto plotWidth = box.getWidth() - 6.0f * unit;
+    const auto y = box.getCentreY();
+    session().drag (session().onDisplay ({ plotLeft + plotWidth, y }), session().onDisplay ({ plotLeft + 0.6f * plotWidth, y }));
+
+    const auto events = session().host().take();
+    const auto start = indexOf ("t1_start"), length = indexOf ("t1_len");
+    EXPECT_NEAR (session().parameter ("t1_len")->getCurrentValueAsText().getDoubleValue(), 60.0, 2.0);
+    EXPECT_TRUE (HostEvents::changesInsideGestures (events, length));
+    EXPECT_EQ (count (events, HostEvent::gestureBegin, start), 1);
+    EXPECT_EQ (count (events, HostEvent::gestureEnd, start), 1);
+    EXPECT_LT (firstAt (events, HostEvent::gestureBegin, start), firstAt (events, HostEvent::gestureBegin, length));
+    EXPECT_LT (firstAt (events, HostEvent::gestureEnd, start), firstAt (events, HostEvent::gestureEnd, length));
+}
+} // namespace
