@@ -1,7 +1,6 @@
 #include "tests/window/OffscreenEditor.h"
 #include "tests/window/Pictures.h"
 #include "tests/window/WindowSession.h"
-#include "tools/xdisplay/ServerWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +29,8 @@ constexpr double differingShareAllowed = 0.002;
     const auto live = own.liveAreas();
     const auto difference = window::compare (server, ownPicture, live, channelTolerance);
     window::keepComparison (server, ownPicture, live, channelTolerance, stem);
+    std::printf ("%s: %d of %d pixels differ from the plug-in's own picture, by up to %d\n", stem.toRawUTF8(),
+                 difference.differing, difference.compared, difference.largest);
 
     if (server.getBounds() != ownPicture.getBounds())
         return ::testing::AssertionFailure() << "the server shows " << server.getBounds().toString() << ", the plug-in paints "
@@ -44,14 +45,6 @@ constexpr double differingShareAllowed = 0.002;
 {
     OffscreenEditor own (session.state(), session.viewOnDisplay());
     return showsOwnPicture (session, own, stem);
-}
-
-int shownTopLevelWindows()
-{
-    int shown = 0;
-    for (const auto& w : xdisplay::topLevelWindows())
-        shown += w.viewable ? 1 : 0;
-    return shown;
 }
 
 TEST (EditorWindow, ShowsWhatThePluginPaintsOffScreen)
@@ -131,7 +124,7 @@ TEST (EditorWindow, ClosesAndOpensTwentyTimesWhileSoundPlays)
 {
     Session session;
     ASSERT_TRUE (session.isLoaded());
-    const auto windowsBefore = shownTopLevelWindows();
+    const auto windowsBefore = Session::shownWindows();
     const auto before = session.player().stats();
 
     for (int round = 1; round <= 20; ++round)
@@ -140,7 +133,7 @@ TEST (EditorWindow, ClosesAndOpensTwentyTimesWhileSoundPlays)
         session.close();
         Session::settle (50);
     }
-    EXPECT_EQ (shownTopLevelWindows(), windowsBefore) << "a closed editor left a window on the display";
+    EXPECT_TRUE (Session::windowsShownSince (windowsBefore).empty()) << "a closed editor left a window on the display";
 
     ASSERT_NE (session.open(), nullptr);
     session.moveAway();

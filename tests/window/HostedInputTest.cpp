@@ -1,6 +1,5 @@
 #include "tests/window/OffscreenEditor.h"
 #include "tests/window/WindowSession.h"
-#include "tools/xdisplay/ServerWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +18,6 @@ namespace
 {
 using window::OffscreenEditor;
 using window::Session;
-
-std::vector<xdisplay::WindowGeometry> shownWindows()
-{
-    std::vector<xdisplay::WindowGeometry> shown;
-    for (const auto& w : xdisplay::topLevelWindows())
-        if (w.viewable)
-            shown.push_back (w);
-    return shown;
-}
 
 // Whether the component sits in the header's random or preset bar, known by their buttons' names,
 // whose controls set no parameter: the random amount is a setting of the editor's own.
@@ -116,17 +106,18 @@ TEST (HostedInput, AMenuOpensOnAClickAndTakesAChoiceFromTheKeyboard)
     ASSERT_GE (box->getNumItems(), 2);
     const auto expected = box->getItemText ((box->getSelectedItemIndex() + 1) % box->getNumItems());
 
-    const auto before = shownWindows().size();
+    const auto before = Session::shownWindows();
     session.host().take();
     session.click (session.onDisplay (own->boundsInEditor (*box).toFloat().getCentre()));
     Session::settle (400);
-    const auto whileOpen = shownWindows();
-    EXPECT_EQ (whileOpen.size(), before + 1) << "no menu window is shown 400 ms after the click";
+    const auto menu = Session::windowsShownSince (before);
+    EXPECT_FALSE (menu.empty()) << "no menu window is shown 400 ms after the click";
 
     session.tapKey ("Down");
     session.tapKey ("Return");
     Session::settle (300);
-    EXPECT_EQ (shownWindows().size(), before) << "the menu is still open";
+    for (const auto id : Session::windowsShownSince (before))
+        EXPECT_EQ (menu.count (id), 0u) << "the menu is still open";
 
     const auto changed = changedParameters (session.host().take());
     ASSERT_EQ (changed.size(), 1u) << "the host saw other changes than the one choice";

@@ -3,7 +3,6 @@
 #include "tests/window/Pictures.h"
 #include "tests/window/WindowSession.h"
 #include "toolkit/layout/Editor.h"
-#include "tools/xdisplay/ServerWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -260,11 +259,11 @@ TEST_F (EditorHeader, ThePresetBarsNextButtonLoadsTheNextProgram)
 TEST_F (InstrumentEditor, TheSourceMenuTakesAChoiceFromTheKeyboard)
 {
     const auto sourceBefore = session().stateTree().getChildWithName ("EXTRA").getProperty ("layer0").toString();
-    const auto shownBefore = (int) xdisplay::topLevelWindows().size();
+    const auto shownBefore = Session::shownWindows();
 
     session().click (centreOfCell ("t1-name"));
     Session::settle (400);
-    EXPECT_GT ((int) xdisplay::topLevelWindows().size(), shownBefore) << "no menu window opened";
+    EXPECT_FALSE (Session::windowsShownSince (shownBefore).empty()) << "no menu window opened";
     session().tapKey ("Down");
     session().tapKey ("Down");
     session().tapKey ("Return");

@@ -4,6 +4,7 @@
 #include "tests/window/PointerAndKeys.h"
 #include "tools/testhost/DemoPhrase.h"
 #include "tools/testhost/MessageLoop.h"
+#include "tools/xdisplay/ServerWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,24 @@ juce::Point<int> Session::onDisplay (juce::Point<float> inEditor) const
 juce::Image Session::picture() const
 {
     return editorWindow != nullptr ? editorWindow->picture() : juce::Image();
+}
+
+std::set<unsigned long> Session::shownWindows()
+{
+    std::set<unsigned long> shown;
+    for (const auto& w : xdisplay::topLevelWindows())
+        if (w.viewable)
+            shown.insert (w.id);
+    return shown;
+}
+
+std::set<unsigned long> Session::windowsShownSince (const std::set<unsigned long>& before)
+{
+    std::set<unsigned long> added;
+    for (const auto id : shownWindows())
+        if (before.count (id) == 0)
+            added.insert (id);
+    return added;
 }
 
 void Session::moveTo (juce::Point<int> point)

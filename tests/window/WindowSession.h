@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 // One instance of the built bundle in the host as a DAW's track holds it: the demo phrase playing
 // in a loop on a real-time audio thread, and its editor, when open, in a top-level window on the X
@@ -46,6 +47,11 @@ public:
     juce::Point<int> onDisplay (juce::Point<float> inEditor) const;
     /** What the X server shows of the plug-in's view. */
     juce::Image picture() const;
+
+    /** The windows shown on the display now (a popup menu is one), by X window id. */
+    static std::set<unsigned long> shownWindows();
+    /** Of the windows shown now, those that were not shown before. */
+    static std::set<unsigned long> windowsShownSince (const std::set<unsigned long>& before);
 
     // A person's hand on the mouse: moves, presses and releases reach the window through the server,
     // with the loop run in between so that the editor sees them as they come.
