@@ -1,4 +1,5 @@
 #include "tests/window/OffscreenEditor.h"
+#include "tests/window/OwnPicture.h"
 #include "tests/window/Pictures.h"
 #include "tests/window/WindowSession.h"
 
@@ -14,32 +15,8 @@ namespace
 using window::OffscreenEditor;
 using window::Session;
 
-// The server's picture and the plug-in's own come from the same painting code into the same
-// pixels, and so far they match exactly. The tolerance leaves room for a rounding step in the
-// blending of text and images, and the share of pixels for a text caret or a focus outline.
-constexpr int channelTolerance = 6;
-constexpr double differingShareAllowed = 0.002;
-
-// Whether the X server shows what the plug-in paints of its current sound at its current size.
-::testing::AssertionResult showsOwnPicture (Session& session, OffscreenEditor& own, const juce::String& stem)
-{
-    own.follow (session.state(), session.viewOnDisplay());
-    const auto server = session.picture();
-    const auto ownPicture = own.picture();
-    const auto live = own.liveAreas();
-    const auto difference = window::compare (server, ownPicture, live, channelTolerance);
-    window::keepComparison (server, ownPicture, live, channelTolerance, stem);
-    std::printf ("%s: %d of %d pixels differ from the plug-in's own picture, by up to %d\n", stem.toRawUTF8(),
-                 difference.differing, difference.compared, difference.largest);
-
-    if (server.getBounds() != ownPicture.getBounds())
-        return ::testing::AssertionFailure() << "the server shows " << server.getBounds().toString() << ", the plug-in paints "
-                                             << ownPicture.getBounds().toString();
-    if (difference.differingFraction() > differingShareAllowed)
-        return ::testing::AssertionFailure() << difference.differing << " of " << difference.compared
-                                             << " pixels differ from the plug-in's own picture, by up to " << difference.largest;
-    return ::testing::AssertionSuccess() << difference.differing << " of " << difference.compared << " pixels differ";
-}
+using window::channelTolerance;
+using window::showsOwnPicture;
 
 ::testing::AssertionResult showsOwnPicture (Session& session, const juce::String& stem)
 {

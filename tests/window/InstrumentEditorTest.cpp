@@ -1,5 +1,6 @@
 #include "editors/HalvaneLayout.h"
 #include "tests/window/OffscreenEditor.h"
+#include "tests/window/OwnPicture.h"
 #include "tests/window/Pictures.h"
 #include "tests/window/WindowSession.h"
 #include "toolkit/layout/Editor.h"
@@ -113,14 +114,7 @@ protected:
     /** Whether an area of the window shows what the plug-in paints there for the sound it has now. */
     ::testing::AssertionResult showsOwnArea (juce::Rectangle<int> inEditor, const juce::String& stem)
     {
-        own->follow (session().state(), session().viewOnDisplay());
-        const auto server = shownArea (inEditor);
-        const auto ownArea = own->picture().getClippedImage (inEditor).createCopy();
-        window::keepComparison (server, ownArea, {}, 6, stem);
-        const auto difference = window::compare (server, ownArea, {}, 6);
-        if (difference.differing > 0)
-            return ::testing::AssertionFailure() << difference.differing << " of " << difference.compared << " pixels differ";
-        return ::testing::AssertionSuccess();
+        return window::showsOwnPicture (session(), *own, stem, inEditor);
     }
 
     int indexOf (const juce::String& id) const
@@ -229,7 +223,8 @@ TEST_F (EditorHeader, RandomChangesTheSoundAndUndoAndRedoStepThroughIt)
         << "Random changed nothing";
     const auto randomised = soundOf (session().stateTree());
     Session::settle (300); // the random bar polls the history every 250 ms
-    EXPECT_GT (window::compare (shownArea (undoButton), undoBefore, {}, 6).differing, 0) << "undo did not light up";
+    EXPECT_GT (window::compare (shownArea (undoButton), undoBefore, {}, window::channelTolerance).differing, 0)
+        << "undo did not light up";
 
     session().click (centreOfNamed ("undo"));
     EXPECT_TRUE (Session::settleUntil ([&] { return soundOf (session().stateTree()).isEquivalentTo (saved); }, 2000))
