@@ -1,4 +1,4 @@
-#include "editors/HalvaneLayout.h"
+#include "editors/halvane/HalvaneLayout.h"
 #include "tests/window/OffscreenEditor.h"
 #include "tests/window/OwnPicture.h"
 #include "tests/window/Pictures.h"
