@@ -42,14 +42,23 @@ juce::ValueTree readStateBlock (const void* data, int sizeInBytes, const juce::I
     return juce::ValueTree::fromXml (*xml);
 }
 
-// A parameter entry whose value is not a finite number counts as missing, so "nan" or "inf" from
-// a project file can never reach a parameter and silence the instrument.
-void dropNonFiniteEntries (juce::ValueTree& tree)
+// A parameter entry counts as missing when its value is not a finite number, so that "nan" or
+// "inf" from a project file can never reach a parameter and silence the instrument; and when an
+// earlier entry has its id. JUCE reads only the first, but a later one kept in the live tree would
+// make every snapshot of the sound differ from itself, so that each undoable step recorded a
+// change that was none.
+void dropUnusableEntries (juce::ValueTree& tree)
 {
-    for (int i = tree.getNumChildren(); --i >= 0;)
+    std::set<juce::String> seen;
+    for (int i = 0; i < tree.getNumChildren();)
     {
         const auto child = tree.getChild (i);
-        if (child.hasProperty (treeIds::id) && ! finiteNumber (child.getProperty (treeIds::value)))
+        const auto usable = ! child.hasProperty (treeIds::id)
+                            || (finiteNumber (child.getProperty (treeIds::value))
+                                && seen.insert (child.getProperty (treeIds::id).toString()).second);
+        if (usable)
+            ++i;
+        else
             tree.removeChild (i, nullptr);
     }
 }
@@ -128,7 +137,7 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // Everything is read from the restored tree before it becomes the live one, so that nothing
     // here reads the live tree while the message thread may be writing to it.
-    dropNonFiniteEntries (restored);
+    dropUnusableEntries (restored);
     const auto missing = parametersWithoutEntry (*this, restored);
     const auto program = checkedProgramIndex (restored, (int) programs.size());
     const auto name = restored.getProperty (treeIds::presetName, "Init").toString();

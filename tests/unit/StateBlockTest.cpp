@@ -227,7 +227,7 @@ TEST (StateBlock, UnreadableBlocksChangeNothingAndPostNothing)
     }
 }
 
-TEST (StateBlock, NonFiniteOrOutOfRangeValuesCountAsMissing)
+TEST (StateBlock, NonFiniteOutOfRangeOrRepeatedValuesCountAsMissing)
 {
     struct Case
     {
@@ -264,6 +264,9 @@ TEST (StateBlock, NonFiniteOrOutOfRangeValuesCountAsMissing)
         { "value inf", setValueOf ("freq", "inf"), freqAtDefault },
         { "value -inf", setValueOf ("freq", "-inf"), freqAtDefault },
         { "value NaN", setValueOf ("freq", "NaN"), freqAtDefault },
+        { "a later entry for the same id",
+          [] (juce::ValueTree& t) { t.appendChild (juce::ValueTree ("PARAM", { { "id", "freq" } }), nullptr); },
+          [] (StateTestProcessor& p) { EXPECT_FLOAT_EQ (plain (p, "freq"), 2500.0f); } },
         { "no random amount", removeRoot ("randomAmount"), randomAmountIs (ambient::defaultRandomAmount) },
         { "random amount nan", setRoot ("randomAmount", "nan"), randomAmountIs (ambient::defaultRandomAmount) },
         { "random amount inf", setRoot ("randomAmount", "inf"), randomAmountIs (ambient::defaultRandomAmount) },
@@ -302,6 +305,7 @@ TEST (StateBlock, NonFiniteOrOutOfRangeValuesCountAsMissing)
         c.check (processor);
         pumpMessages();
         EXPECT_EQ (processor.history.size(), 1u);
+        EXPECT_FALSE (processor.canUndo()) << "the restored sound is the history's only entry, and still the sound";
     }
 }
 
