@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <set>
+#include <string_view>
 
 namespace ambient
 {
@@ -165,11 +167,12 @@ private:
     }
 
     // After '<': the name and attributes up to "/>" or ">".
-    bool skipTag (bool& opensChildren) noexcept
+    bool skipTag (bool& opensChildren)
     {
         if (! skipName())
             return false;
 
+        std::set<std::string_view> attributes;
         for (;;)
         {
             skipSpace();
@@ -184,7 +187,8 @@ private:
                 opensChildren = true;
                 return true;
             }
-            if (! skipName())
+            const auto* name = pos;
+            if (! skipName() || ! attributes.insert (propertyName (name, pos)).second)
                 return false;
             skipSpace();
             if (! consume ('='))
@@ -193,6 +197,18 @@ private:
             if (! skipQuotedValue())
                 return false;
         }
+    }
+
+    // The property an attribute becomes in a value tree: JUCE reads "base64:x" as binary data
+    // named x. A tree keeps a property given twice twice, reads the first and writes the last,
+    // so that a restored sound would change when it is saved.
+    static std::string_view propertyName (const char* start, const char* end) noexcept
+    {
+        constexpr std::string_view binaryPrefix ("base64:");
+        std::string_view name (start, (std::size_t) (end - start));
+        if (name.substr (0, binaryPrefix.size()) == binaryPrefix)
+            name.remove_prefix (binaryPrefix.size());
+        return name;
     }
 
     const char* text;

@@ -6,8 +6,9 @@ namespace ambient
 {
 /** Whether text (UTF-8, ending at length or at a zero byte) is XML of the plain kind the framework
     writes: an optional declaration, then one root element of ASCII-named elements with quoted
-    attributes and text, using only the predefined and numeric character entities, with no DTD,
-    comment, CDATA section or processing instruction, nested at most maxDepth deep.
+    attributes (each at most once in a tag, "base64:x" counting as x) and text, using only the
+    predefined and numeric character entities, with no DTD, comment, CDATA section or processing
+    instruction, nested at most maxDepth deep.
 
     JUCE's XML reader recurses once per nesting level and expands entities declared in a DTD, so
     a crafted text can exhaust the stack. Within this subset the reader sees the very structure

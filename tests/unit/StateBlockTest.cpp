@@ -196,6 +196,9 @@ std::vector<std::pair<const char*, juce::MemoryBlock>> unreadableBlocks()
         { "self-referencing entity",
           blockOfText ("<!DOCTYPE PARAMS [<!ENTITY a \"&a;&a;\">]><PARAMS presetName=\"&a;\"/>") },
         { "comment", blockOfText ("<PARAMS><!-- x --><PARAM id=\"freq\" value=\"50\"/></PARAMS>") },
+        { "a repeated attribute", blockOfText ("<PARAMS><PARAM id=\"freq\" value=\"50\" value=\"60\"/></PARAMS>") },
+        { "an attribute repeated as binary",
+          blockOfText ("<PARAMS><PARAM id=\"freq\" value=\"50\" base64:value=\"AAAA\"/></PARAMS>") },
         { "invalid UTF-8", withMagic (invalidUtf8, sizeof (invalidUtf8) - 1) },
     };
 }
