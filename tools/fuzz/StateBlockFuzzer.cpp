@@ -1,40 +1,44 @@
-// libFuzzer target: a state block from a project file is outside input. Restoring any bytes
-// must never crash, hang or allocate without bound, and must leave every parameter finite and
-// the program index inside the list. Built and run by tools/fuzz/run-state.
+// libFuzzer target: a state block from a project file is outside input. Restoring any bytes into
+// the instrument must never crash, hang or allocate without bound; it leaves a sound the engine
+// can play, with a history of exactly that sound, and saving that sound and restoring it again
+// gives the same sound back. Built by tools/fuzz/CMakeLists.txt, run by tools/fuzz/run.
 
-#include "tests/support/TestProcessor.h"
+#include "framework/SoundSnapshot.h"
+#include "tools/fuzz/FuzzCheck.h"
+#include "tools/fuzz/FuzzInstrument.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-namespace
+extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-void check (bool condition, const char* what)
-{
-    if (! condition)
+    fuzz::FuzzInstrument::get().writeSeedsIfAsked ([] (halvane::HalvaneProcessor& processor, const juce::File& stem)
     {
-        std::fprintf (stderr, "state fuzzer: %s\n", what);
-        std::abort();
-    }
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        stem.withFileExtension ("bin").replaceWithData (block.getData(), block.getSize());
+    });
+    return 0;
 }
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static testsupport::TestProcessor processor (0, { { "One", { { "freq", 300.0f } } } });
-    processor.setStateInformation (data, (int) size);
+    auto& instrument = fuzz::FuzzInstrument::get();
+    auto& processor = instrument.processor();
+    instrument.startOver();
 
-    for (auto* parameter : processor.getParameters())
-        check (std::isfinite (parameter->getValue()), "a parameter is not finite");
-    for (const auto* id : { "freq", "count", "on", "mode" })
-        check (std::isfinite (*processor.getParameterPointer (id)), "an engine cell is not finite");
-    check (juce::isPositiveAndBelow (processor.getCurrentProgram(), processor.getNumPrograms()), "program index");
-    check (std::isfinite ((double) processor.parameters.state.getProperty ("randomAmount")), "random amount");
+    processor.setStateInformation (data, (int) size);
+    instrument.settle();
+    instrument.requirePlayableSound();
+
+    const auto restored = processor.captureSnapshot();
+    fuzz::require (processor.history.size() == 1 && ambient::snapshotsEqual (processor.history.front(), restored),
+                   "the history is not the restored sound alone");
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
-    check (saved.getSize() > 9, "the state could not be saved");
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    instrument.settle();
+    fuzz::require (ambient::snapshotsEqual (restored, processor.captureSnapshot()),
+                   "the saved state does not bring back the same sound");
     return 0;
 }
