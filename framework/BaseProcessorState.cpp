@@ -42,20 +42,32 @@ juce::ValueTree readStateBlock (const void* data, int sizeInBytes, const juce::I
     return juce::ValueTree::fromXml (*xml);
 }
 
-// A parameter entry counts as missing when its value is not a finite number, so that "nan" or
-// "inf" from a project file can never reach a parameter and silence the instrument; and when an
-// earlier entry has its id. JUCE reads only the first, but a later one kept in the live tree would
-// make every snapshot of the sound differ from itself, so that each undoable step recorded a
-// change that was none.
-void dropUnusableEntries (juce::ValueTree& tree)
+// Keeps once what a restore reads once. A parameter entry counts as missing when its value is not
+// a finite number, so that "nan" or "inf" from a project file can never reach a parameter and
+// silence the instrument, and when an earlier entry has its id; of "EXTRA" and "VARY" only the
+// first counts, and neither is a parameter entry, whatever id it carries. JUCE and the framework
+// read only the first of each, and saving and capturing replace only the first "EXTRA" and
+// "VARY": a repeat left in the live tree would come back in their place at the next restore, or
+// make every snapshot of the sound differ from itself.
+void keepWhatIsReadOnce (juce::ValueTree& tree)
 {
-    std::set<juce::String> seen;
+    std::set<juce::String> seenIds;
+    std::set<juce::Identifier> seenChildren;
     for (int i = 0; i < tree.getNumChildren();)
     {
-        const auto child = tree.getChild (i);
-        const auto usable = ! child.hasProperty (treeIds::id)
-                            || (finiteNumber (child.getProperty (treeIds::value))
-                                && seen.insert (child.getProperty (treeIds::id).toString()).second);
+        auto child = tree.getChild (i);
+        auto usable = true;
+        if (child.hasType (treeIds::extra) || child.hasType (treeIds::vary))
+        {
+            usable = seenChildren.insert (child.getType()).second;
+            child.removeProperty (treeIds::id, nullptr);
+        }
+        else if (child.hasProperty (treeIds::id))
+        {
+            usable = finiteNumber (child.getProperty (treeIds::value))
+                     && seenIds.insert (child.getProperty (treeIds::id).toString()).second;
+        }
+
         if (usable)
             ++i;
         else
@@ -137,7 +149,7 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // Everything is read from the restored tree before it becomes the live one, so that nothing
     // here reads the live tree while the message thread may be writing to it.
-    dropUnusableEntries (restored);
+    keepWhatIsReadOnce (restored);
     const auto missing = parametersWithoutEntry (*this, restored);
     const auto program = checkedProgramIndex (restored, (int) programs.size());
     const auto name = restored.getProperty (treeIds::presetName, "Init").toString();

@@ -270,6 +270,24 @@ TEST (StateBlock, NonFiniteOutOfRangeOrRepeatedValuesCountAsMissing)
         { "a later entry for the same id",
           [] (juce::ValueTree& t) { t.appendChild (juce::ValueTree ("PARAM", { { "id", "freq" } }), nullptr); },
           [] (StateTestProcessor& p) { EXPECT_FLOAT_EQ (plain (p, "freq"), 2500.0f); } },
+        { "a second EXTRA",
+          [] (juce::ValueTree& t) { t.appendChild (juce::ValueTree ("EXTRA", { { "layer0", "builtin:5" } }), nullptr); },
+          [] (StateTestProcessor& p) { EXPECT_EQ (p.getLayerSource(), "frozen:3"); } },
+        { "a second VARY",
+          [] (juce::ValueTree& t) { t.appendChild (juce::ValueTree ("VARY", { { "freq", 0.1 } }), nullptr); },
+          [] (StateTestProcessor& p) { EXPECT_FLOAT_EQ (p.getVaryRange (0), 0.25f); } },
+        { "EXTRA first, with a parameter's id",
+          [] (juce::ValueTree& t) {
+              auto extra = t.getChildWithName ("EXTRA");
+              t.removeChild (extra, nullptr);
+              extra.setProperty ("id", "freq", nullptr);
+              extra.setProperty ("value", 50.0, nullptr);
+              t.addChild (extra, 0, nullptr);
+          },
+          [] (StateTestProcessor& p) {
+              EXPECT_FLOAT_EQ (plain (p, "freq"), 2500.0f);
+              EXPECT_EQ (p.getLayerSource(), "frozen:3");
+          } },
         { "no random amount", removeRoot ("randomAmount"), randomAmountIs (ambient::defaultRandomAmount) },
         { "random amount nan", setRoot ("randomAmount", "nan"), randomAmountIs (ambient::defaultRandomAmount) },
         { "random amount inf", setRoot ("randomAmount", "inf"), randomAmountIs (ambient::defaultRandomAmount) },
@@ -309,6 +327,12 @@ TEST (StateBlock, NonFiniteOutOfRangeOrRepeatedValuesCountAsMissing)
         pumpMessages();
         EXPECT_EQ (processor.history.size(), 1u);
         EXPECT_FALSE (processor.canUndo()) << "the restored sound is the history's only entry, and still the sound";
+
+        StateTestProcessor reloaded (twoPrograms());
+        restore (reloaded, stateOf (processor));
+        EXPECT_TRUE (ambient::snapshotsEqual (reloaded.captureSnapshot(), processor.captureSnapshot()))
+            << "saved and restored again, the sound stays";
+        EXPECT_EQ (reloaded.getLayerSource(), processor.getLayerSource());
     }
 }
 
