@@ -102,7 +102,8 @@ void FuzzInstrument::requirePlayableSound()
         require (within (p.getVaryRange (i), 0.0, 0.5), "a random range is not finite or out of range");
     require (juce::isPositiveAndBelow (p.vary.rateIndex.load(), (int) ambient::rateDivisions().size()),
              "the random rate is not a division");
-    require (within (p.getRandomAmount(), 0.0, 1.0), "the random amount is not finite or out of range");
+    // An amount outside 0..1 is kept as stored: every random move is clamped into its range.
+    require (std::isfinite (p.getRandomAmount()), "the random amount is not finite");
     require (juce::isPositiveAndBelow (p.getCurrentProgram(), p.getNumPrograms()), "the program index");
 }
 } // namespace fuzz

@@ -32,7 +32,7 @@ public:
 
     /** Whatever came in, the sound stays one the engine can play and the host can store: every
         parameter and engine cell finite and in range, the ranges and rate index in range, the
-        program index in the list; aborts with what broke. */
+        random amount finite, the program index in the list; aborts with what broke. */
     void requirePlayableSound();
 
     /** Stores the processor's current sound in a file named stem, with the extension of its kind. */
