@@ -4,6 +4,11 @@
 
 #include <vector>
 
+namespace juce
+{
+class Component;
+}
+
 /** The solved half of the layout engine: every rectangle of an editor in layout
     units, as tw::layout::solve returns it. Never changed after solving.
 */
@@ -66,6 +71,21 @@ struct Result
     juce::StringArray warnings;         // in the order found
     std::vector<PaneBox> panes;
     std::vector<Caption> captions;
+
+    /** Places the component on the first cell of this name at the scale (the
+        editor's width over its design width): each edge is rounded to the
+        nearest pixel, ties to even, so neighbouring cells never overlap or part.
+        A name without a cell gives the bounds (0, 0, 0, 0); the component stays
+        where it is in the tree and is not hidden. When the name has a cell in a
+        section, the component's slider (the component itself, or its first
+        direct child that is a slider) gets that section's accent as its
+        "arcColour". Cells are in the editor's space: a component nested inside
+        a panel of the editor is placed in its parent's coordinates so that it
+        lands on the same screen position. Message thread only. */
+    void apply (juce::Component& component, const juce::String& cellName, float scale) const;
+
+    /** The first cell of this name, or null. */
+    const Cell* findCell (const juce::String& cellName) const;
 };
 
 /** Cell names the solver reserves. */
