@@ -20,6 +20,8 @@ namespace tw
 class KnobBodyCache
 {
 public:
+    KnobBodyCache();
+
     juce::Image get (int pixelSize);
 
     /** How many sizes are held now. */

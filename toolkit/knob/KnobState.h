@@ -56,6 +56,6 @@ int knobPreviewState (const juce::Slider& slider);
 /** Reads the slider's range, value, default, mouse and focus state and its knob
     properties. The position and angles are those JUCE hands to
     drawRotarySlider; a reversed rotary range (start after end) is allowed. */
-KnobState readKnobState (const juce::Slider& slider, float position, float startAngle, float endAngle);
+KnobState readKnobState (juce::Slider& slider, float position, float startAngle, float endAngle);
 
 } // namespace tw

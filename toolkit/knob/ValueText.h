@@ -22,12 +22,12 @@ ValueTextParts splitValueText (const juce::String& text, bool wholeNumber);
     own text for its value is shown instead, with the number in the monospace
     font and the unit beside it on the same baseline. The area is re-centred to
     at least 1.2 text heights; scale is the caller's design unit. */
-void drawValueText (juce::Graphics& g, juce::Rectangle<float> area, float scale, const juce::Slider& slider,
+void drawValueText (juce::Graphics& g, juce::Rectangle<float> area, float scale, juce::Slider& slider,
                     const juce::String& text, bool wholeNumber);
 
 /** The boxed readout under a large knob: the number and unit in a dark pill
     whose outline and text warm up while the slider is hovered and pressed. */
-void drawValueReadout (juce::Graphics& g, juce::Rectangle<float> area, float scale, const juce::Slider& slider,
+void drawValueReadout (juce::Graphics& g, juce::Rectangle<float> area, float scale, juce::Slider& slider,
                        const juce::String& text, bool wholeNumber);
 
 } // namespace tw
