@@ -43,4 +43,7 @@ std::vector<Scene> toolkitScenes();
 /** The framework editor's pictures: the header at each of its widths, the preset menu, the save
     dialog (which needs a display: run the tool under xvfb-run -a), the generic editor. */
 std::vector<Scene> editorScenes();
+
+/** The controls' pictures: knobs, every look-and-feel control, a solved layout applied. */
+std::vector<Scene> controlScenes();
 } // namespace snapshot

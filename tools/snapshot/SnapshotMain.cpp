@@ -20,6 +20,8 @@ int main (int argc, char** argv)
     auto scenes = snapshot::toolkitScenes();
     for (auto& scene : snapshot::editorScenes())
         scenes.push_back (std::move (scene));
+    for (auto& scene : snapshot::controlScenes())
+        scenes.push_back (std::move (scene));
 
     for (const auto& scene : scenes)
     {
