@@ -1,4 +1,5 @@
 #include "toolkit/knob/KnobBody.h"
+#include "toolkit/knob/KnobLayers.h"
 #include "toolkit/knob/KnobRenderer.h"
 #include "toolkit/knob/KnobState.h"
 #include "toolkit/knob/ValueText.h"
@@ -197,20 +198,68 @@ TEST (KnobRenderer, ModulationRingIsClampedToTheSweepEvenWhenItRunsBackwards)
 
 TEST (KnobRenderer, DefaultDotReplacesTheTickAtItsEnd)
 {
-    // Tick and default dot share a radius; the tick is grey, the dot warm.
+    // Tick and default dot share a radius, just outside the value arc's glow; the tick is grey, the dot warm.
     const auto warmth = [] (juce::Colour c) { return (int) c.getRed() - (int) c.getBlue(); };
 
     auto state = knobAt (0.5f);
     state.defaultPosition = 0.0f;
     const auto atMinimum = paintKnob (state);
-    EXPECT_GT (warmth (knobPixel (atMinimum, 27.6f, 0.0f)), 30) << describe (knobPixel (atMinimum, 27.6f, 0.0f));
-    EXPECT_LT (std::abs (warmth (knobPixel (atMinimum, 27.5f, 1.0f))), 25) << "the end keeps its grey tick";
-    EXPECT_GT (knobPixel (atMinimum, 27.5f, 1.0f).getAlpha(), 60);
+    EXPECT_GT (warmth (knobPixel (atMinimum, 27.9f, 0.0f)), 30) << describe (knobPixel (atMinimum, 27.9f, 0.0f));
+    EXPECT_LT (std::abs (warmth (knobPixel (atMinimum, 27.9f, 1.0f))), 25) << "the end keeps its grey tick";
+    EXPECT_GT (knobPixel (atMinimum, 27.9f, 1.0f).getAlpha(), 60);
 
     state.defaultPosition = 1.0f;
     const auto atMaximum = paintKnob (state);
-    EXPECT_GT (warmth (knobPixel (atMaximum, 27.6f, 1.0f)), 30);
-    EXPECT_LT (std::abs (warmth (knobPixel (atMaximum, 27.5f, 0.0f))), 25);
+    EXPECT_GT (warmth (knobPixel (atMaximum, 27.9f, 1.0f)), 30);
+    EXPECT_LT (std::abs (warmth (knobPixel (atMaximum, 27.9f, 0.0f))), 25)
+        << describe (knobPixel (atMaximum, 27.9f, 0.0f));
+}
+
+TEST (KnobRenderer, CachedFaceAndBodyDrawAsTheirVectorsDo)
+{
+    // After a translucent step (the default dot), a cached layer must still be drawn whole.
+    constexpr auto pi = juce::MathConstants<float>::pi;
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto side : { 34, 60 })
+            for (const auto useBody : { false, true })
+            {
+                const auto n = (int) ((float) side * scale);
+                const auto paintWith = [&] (bool cached)
+                {
+                    return paintImage (n, n, [&] (juce::Graphics& g)
+                    {
+                        g.addTransform (juce::AffineTransform::scale (scale));
+                        g.setColour (juce::Colours::orange.withAlpha (0.45f));
+                        g.fillEllipse (2.0f, 2.0f, 8.0f, 8.0f);
+                        const auto half = (float) side / 2.0f, unit = (float) side / 60.0f;
+
+                        if (cached)
+                        {
+                            auto& layers = tw::knobLayers();
+                            const auto layer = useBody ? layers.body ((float) side, n, false)
+                                                       : layers.face ((float) side, n, 1.2f * pi, 2.8f * pi, true);
+                            g.setOpacity (1.0f);
+                            g.drawImage (layer, juce::Rectangle<float> ((float) side, (float) side));
+                        }
+                        else if (useBody)
+                            tw::drawKnobBody (g, { half, half }, unit, false);
+                        else
+                            tw::drawKnobFace (g, { half, half }, unit, 1.2f * pi, 2.8f * pi, true);
+                    });
+                };
+
+                const auto direct = paintWith (false), cached = paintWith (true);
+                int worst = 0;
+                for (int y = 0; y < n; ++y)
+                    for (int x = 0; x < n; ++x)
+                        worst = juce::jmax (worst, channelDistance (direct.getPixelAt (x, y), cached.getPixelAt (x, y)));
+                EXPECT_LE (worst, 6) << (useBody ? "body" : "face") << ", side " << side << " at scale " << scale;
+            }
+
+    // And through drawKnob itself: the track right after the translucent default dot is opaque.
+    auto state = knobAt (0.2f);
+    state.defaultPosition = 0.5f;
+    EXPECT_LE (channelDistance (knobPixel (paintKnob (state), 25.2f, 0.8f), juce::Colour (0xff363840)), 2);
 }
 
 TEST (KnobBody, SizesAreClampedAndTheCacheEmptiesAtTheFiftiethSize)

@@ -1,6 +1,7 @@
 #include "toolkit/knob/KnobRenderer.h"
 
 #include "toolkit/knob/KnobBody.h"
+#include "toolkit/knob/KnobLayers.h"
 #include "toolkit/knob/KnobMetrics.h"
 #include "toolkit/style/Palette.h"
 #include "toolkit/style/Style.h"
@@ -65,6 +66,17 @@ void strokeArcWith (juce::Graphics& g, juce::Point<float> centre, float radius, 
     g.strokePath (arc, stroke);
 }
 
+/** The ring segment that an arc of this thickness covers, with square ends. */
+juce::Path arcBand (juce::Point<float> centre, float radius, float thickness, float from, float to)
+{
+    const auto outer = radius + thickness / 2.0f, inner = juce::jmax (0.0f, radius - thickness / 2.0f);
+    juce::Path band;
+    band.addCentredArc (centre.x, centre.y, outer, outer, 0.0f, from, to, true);
+    band.addCentredArc (centre.x, centre.y, inner, inner, 0.0f, to, from, false);
+    band.closeSubPath();
+    return band;
+}
+
 /** The sweep of a knob, which JUCE allows to run backwards (start after end). */
 struct Sweep
 {
@@ -74,6 +86,16 @@ struct Sweep
     float clamp (float angle) const { return juce::jlimit (juce::jmin (start, end), juce::jmax (start, end), angle); }
     float width() const { return end - start; }
 };
+
+bool showsVary (const KnobState& state)
+{
+    return state.varyRange > 0.0005f;
+}
+
+float varyThickness (float u)
+{
+    return juce::jmax (1.6f * u, 1.2f);
+}
 
 juce::Colour valueArcColour (const KnobState& state, int role)
 {
@@ -104,30 +126,36 @@ void drawTicksAndDefault (juce::Graphics& g, juce::Point<float> c, float u, floa
     fillCircle (g, onCircle (c, 26.4f * u + d / 2.0f, defaultAngle), d / 2.0f);
 }
 
-void drawWellAndTrack (juce::Graphics& g, juce::Point<float> c, float u, const Sweep& sweep)
+/** The value arc's glow: five passes over the arc, 1.2 to 2.2 times its thickness, each in the
+    colour at the alpha. Where n passes overlap they add up to 1 - (1 - alpha)^n, so one band
+    filled with a radial gradient that steps at each pass's edge (softened over a pixel, as an
+    edge is) draws the same glow in one go. */
+void drawArcGlow (juce::Graphics& g, juce::Point<float> c, float radius, float thickness, float from, float to,
+                  juce::Colour colour, float alpha)
 {
-    const auto black = knobColour (palette::black);
-    const auto well = 23.4f * u;
-    g.setGradientFill (juce::ColourGradient::vertical (black.withAlpha (0.2f), c.y - well, black.withAlpha (0.55f), c.y + well));
-    fillCircle (g, c, well);
+    if (std::abs (to - from) < 0.001f)
+        return;
 
-    const juce::Point<float> shadowCentre (c.x + 0.9f * u, c.y + 2.2f * u);
-    const auto shadowRadius = trackRadius * u;
-    juce::ColourGradient shadow (black.withAlpha (0.85f), shadowCentre, black.withAlpha (0.0f),
-                                 shadowCentre.translated (shadowRadius, 0.0f), true);
-    shadow.addColour (0.8, black.withAlpha (0.6f));
-    g.setGradientFill (shadow);
-    fillCircle (g, shadowCentre, shadowRadius);
+    constexpr int passes = 5;
+    const auto halfWidth = [&] (int k) { return thickness * (1.2f + 0.25f * (float) k) / 2.0f; };
+    const auto outer = radius + halfWidth (passes - 1);
+    const auto soft = 0.5f / pixelScale (g);
+    const auto layered = [&] (int n) { return colour.withAlpha (1.0f - std::pow (1.0f - alpha, (float) n)); };
 
-    g.setColour (knobColour (palette::white).withAlpha (0.05f));
-    strokeArcWith (g, c, well, -2.2f, 0.6f,
-                   { juce::jmax (0.7f * u, 0.6f), juce::PathStrokeType::mitered, juce::PathStrokeType::butt });
+    juce::ColourGradient glow (layered (0), c, layered (0), c.translated (outer, 0.0f), true);
+    const auto stepAt = [&] (float r, int inside, int outside)
+    {
+        glow.addColour (juce::jlimit (0.0, 1.0, (double) ((r - soft) / outer)), layered (inside));
+        glow.addColour (juce::jlimit (0.0, 1.0, (double) ((r + soft) / outer)), layered (outside));
+    };
 
-    strokeArc (g, c, trackRadius * u, 3.48f * u, sweep.start, sweep.end, black.withAlpha (0.55f));
-    strokeArc (g, c, 27.072f * u, juce::jmax (0.6f * u, 0.6f), sweep.start, sweep.end,
-               knobColour (palette::white).withAlpha (0.06f));
-    strokeArc (g, c, trackRadius * u, 2.4f * u, sweep.start, sweep.end, knobColour (palette::knobTrack));
-    strokeArc (g, c, 24.48f * u, 0.96f * u, sweep.start, sweep.end, black.withAlpha (0.16f));
+    for (int k = passes - 1; k >= 0; --k)
+        stepAt (radius - halfWidth (k), passes - 1 - k, passes - k);
+    for (int k = 0; k < passes; ++k)
+        stepAt (radius + halfWidth (k), passes - k, passes - 1 - k);
+
+    g.setGradientFill (glow);
+    g.fillPath (arcBand (c, radius, 2.0f * halfWidth (passes - 1), juce::jmin (from, to), juce::jmax (from, to)));
 }
 
 void drawValueArc (juce::Graphics& g, juce::Point<float> c, float u, const KnobState& state, int role,
@@ -142,9 +170,7 @@ void drawValueArc (juce::Graphics& g, juce::Point<float> c, float u, const KnobS
     const auto radius = trackRadius * u, thickness = 2.4f * u;
 
     if (! state.bypassed)
-        for (int k = 0; k < 5; ++k)
-            strokeArcSpan (g, c, radius, thickness, from, v, colour.withAlpha (role == 0 ? 0.06f : 0.03f),
-                           1.2f + 0.25f * (float) k);
+        drawArcGlow (g, c, radius, thickness, from, v, colour, role == 0 ? 0.06f : 0.03f);
 
     const auto light = knobColour (palette::text);
     strokeArcSpan (g, c, radius, thickness, from, v, colour, 0.85f);
@@ -157,14 +183,12 @@ void drawValueArc (juce::Graphics& g, juce::Point<float> c, float u, const KnobS
 
 void drawVaryRange (juce::Graphics& g, juce::Point<float> c, float u, const KnobState& state, const Sweep& sweep)
 {
-    if (state.varyRange <= 0.0005f)
+    if (! showsVary (state))
         return;
 
-    const auto radius = varyRadius * u, thickness = juce::jmax (1.6f * u, 1.2f);
+    const auto radius = varyRadius * u, thickness = varyThickness (u);
     const auto green = knobColour (varyGreen);
     const auto at = [&] (float offset) { return sweep.angleOf (juce::jlimit (0.0f, 1.0f, state.position + offset)); };
-
-    strokeArc (g, c, radius, thickness, sweep.start, sweep.end, knobColour (palette::white).withAlpha (0.07f));
 
     const auto low = at (-state.varyRange), high = at (state.varyRange);
     strokeArcSpan (g, c, radius, thickness, low, high, green.withAlpha (0.18f), 2.2f);
@@ -209,6 +233,14 @@ void drawModulation (juce::Graphics& g, juce::Point<float> c, float u, float siz
 
     g.setColour (knobColour (palette::text));
     fillCircle (g, onCircle (c, radius, sweep.clamp (v + sweep.width() * mod.depth * mod.value)), 1.2f * u);
+}
+
+/** A cached layer, drawn over the knob's square. An image is drawn at the opacity of the current
+    colour, which the previous step left translucent. */
+void drawLayer (juce::Graphics& g, const juce::Image& layer, juce::Point<float> c, float size)
+{
+    g.setOpacity (1.0f);
+    g.drawImage (layer, juce::Rectangle<float> (size, size).withCentre (c));
 }
 
 void drawPointer (juce::Graphics& g, juce::Point<float> c, float u, const KnobState& state, const Sweep& sweep)
@@ -294,9 +326,10 @@ void drawBodyCap (juce::Graphics& g, juce::Point<float> c, float u, bool small, 
 void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float thickness,
                 float fromAngle, float toAngle, juce::Colour colour)
 {
+    // An arc stroked with butt ends is the band between two arcs: filling that band draws the
+    // same pixels without building the stroke, which is most of what a knob costs.
     g.setColour (colour);
-    strokeArcWith (g, centre, radius, fromAngle, toAngle,
-                   { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::butt });
+    g.fillPath (arcBand (centre, radius, thickness, fromAngle, toAngle));
 }
 
 void strokeArcSpan (juce::Graphics& g, juce::Point<float> centre, float radius, float thickness,
@@ -307,6 +340,42 @@ void strokeArcSpan (juce::Graphics& g, juce::Point<float> centre, float radius, 
 
     strokeArc (g, centre, radius, thickness * factor, juce::jmin (fromAngle, toAngle), juce::jmax (fromAngle, toAngle),
                colour);
+}
+
+void drawKnobFace (juce::Graphics& g, juce::Point<float> centre, float unit, float startAngle, float endAngle,
+                   bool varyTrack)
+{
+    const auto c = centre;
+    const auto u = unit;
+    const Sweep sweep { startAngle, endAngle };
+
+    const auto black = knobColour (palette::black);
+    const auto well = 23.4f * u;
+    g.setGradientFill (juce::ColourGradient::vertical (black.withAlpha (0.2f), c.y - well, black.withAlpha (0.55f), c.y + well));
+    fillCircle (g, c, well);
+
+    const juce::Point<float> shadowCentre (c.x + 0.9f * u, c.y + 2.2f * u);
+    const auto shadowRadius = trackRadius * u;
+    juce::ColourGradient shadow (black.withAlpha (0.85f), shadowCentre, black.withAlpha (0.0f),
+                                 shadowCentre.translated (shadowRadius, 0.0f), true);
+    shadow.addColour (0.8, black.withAlpha (0.6f));
+    g.setGradientFill (shadow);
+    fillCircle (g, shadowCentre, shadowRadius);
+
+    g.setColour (knobColour (palette::white).withAlpha (0.05f));
+    strokeArcWith (g, c, well, -2.2f, 0.6f,
+                   { juce::jmax (0.7f * u, 0.6f), juce::PathStrokeType::mitered, juce::PathStrokeType::butt });
+
+    strokeArc (g, c, trackRadius * u, 3.48f * u, sweep.start, sweep.end, black.withAlpha (0.55f));
+    strokeArc (g, c, 27.072f * u, juce::jmax (0.6f * u, 0.6f), sweep.start, sweep.end,
+               knobColour (palette::white).withAlpha (0.06f));
+    strokeArc (g, c, trackRadius * u, 2.4f * u, sweep.start, sweep.end, knobColour (palette::knobTrack));
+    strokeArc (g, c, 24.48f * u, 0.96f * u, sweep.start, sweep.end, black.withAlpha (0.16f));
+
+    // The VARY track lies outside the value arc and its glow, which the knob draws after the face.
+    if (varyTrack)
+        strokeArc (g, c, varyRadius * u, varyThickness (u), sweep.start, sweep.end,
+                   knobColour (palette::white).withAlpha (0.07f));
 }
 
 void drawKnobBody (juce::Graphics& g, juce::Point<float> centre, float unit, bool lit)
@@ -348,12 +417,15 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> area, const KnobState& 
     if (! state.enabled)
         g.beginTransparencyLayer (0.45f);
 
+    const auto pixels = juce::roundToInt (size * g.getInternalContext().getPhysicalPixelScaleFactor());
+    auto& layers = knobLayers();
+
     drawTicksAndDefault (g, c, u, line, state, sweep);
-    drawWellAndTrack (g, c, u, sweep);
+    drawLayer (g, layers.face (size, pixels, sweep.start, sweep.end, showsVary (state)), c, size);
     drawValueArc (g, c, u, state, role, sweep);
     drawVaryRange (g, c, u, state, sweep);
     drawModulation (g, c, u, size, state, sweep);
-    drawKnobBody (g, c, u, state.hovered && state.enabled);
+    drawLayer (g, layers.body (size, pixels, state.hovered && state.enabled), c, size);
     drawPointer (g, c, u, state, sweep);
 
     if (state.focused)

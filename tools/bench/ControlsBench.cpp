@@ -22,8 +22,11 @@ double controlSecondsFor (int runs, F&& f)
 class KnobField : public juce::Component
 {
 public:
-    explicit KnobField (float scale)
+    KnobField (float scale, bool everyRing)
     {
+        // The editor's timer rings these seven with the drift it reads from the engine.
+        static const juce::StringArray drifting { "cutoff", "t1_vol", "t1_pan", "t2_vol", "t2_pan", "tx_vol", "tx_pan" };
+
         setLookAndFeel (&lookAndFeel);
         const auto layout = halvane::HalvaneLayout::describeLayout();
         setSize (juce::roundToInt ((float) layout.width * scale), juce::roundToInt ((float) layout.height * scale));
@@ -37,8 +40,10 @@ public:
             slider->setRange (0.0, 100.0, 0.1);
             slider->setValue ((double) ((i++ * 37 + 20) % 100), juce::dontSendNotification);
             slider->getProperties().set ("twKnobRole", role);
-            slider->getProperties().set ("twVaryRange", 0.1);
-            slider->getProperties().set ("modDepth", 0.2);
+            if (everyRing)
+                slider->getProperties().set ("twVaryRange", 0.1);
+            if (everyRing || drifting.contains (id))
+                slider->getProperties().set ("modDepth", 0.2);
 
             layout.apply (*slider, id, scale);
             const auto k = (float) slider->getWidth() / m.cellWidth;
@@ -57,9 +62,9 @@ private:
     juce::OwnedArray<juce::Slider> sliders;
 };
 
-void benchKnobField (float scale, const std::string& label)
+void benchKnobField (float scale, bool everyRing, const std::string& label)
 {
-    KnobField field (scale);
+    KnobField field (scale, everyRing);
     juce::Image image (juce::Image::ARGB, field.getWidth(), field.getHeight(), true, juce::SoftwareImageType());
     const auto paintOnce = [&] (int)
     {
@@ -68,15 +73,17 @@ void benchKnobField (float scale, const std::string& label)
     };
 
     paintOnce (0); // the body pictures of these sizes enter the cache
-    bench::report (std::to_string (field.count()) + " knobs painted once at " + label,
+    bench::report (std::to_string (field.count()) + " knobs painted once, " + label,
                    1000.0 * controlSecondsFor (30, paintOnce), "ms");
 }
 } // namespace
 
 BENCH ("controls: knobs and their body pictures")
 {
-    benchKnobField (1.0f, "1216 x 704");
-    benchKnobField (2.0f, "2432 x 1408");
+    benchKnobField (1.0f, false, "1216 x 704, seven rings");
+    benchKnobField (2.0f, false, "2432 x 1408, seven rings");
+    benchKnobField (1.0f, true, "1216 x 704, every VARY and ring");
+    benchKnobField (2.0f, true, "2432 x 1408, every VARY and ring");
 
     tw::knobBody (60);
     bench::report ("knobBody, a size it holds", 1.0e6 * controlSecondsFor (100000, [] (int) { tw::knobBody (60); }), "us");
