@@ -16,6 +16,16 @@ double cpuSeconds();
 
 /** Prints one figure line: name, value and unit. */
 void report (const std::string& figure, double value, const std::string& unit);
+
+/** CPU seconds per call of f, which is handed the call's index, over a number of calls. */
+template <typename F>
+double secondsPerRun (int runs, F&& f)
+{
+    const auto start = cpuSeconds();
+    for (int i = 0; i < runs; ++i)
+        f (i);
+    return (cpuSeconds() - start) / runs;
+}
 } // namespace bench
 
 #define BENCH_CONCAT2(a, b) a##b

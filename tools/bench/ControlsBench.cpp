@@ -7,17 +7,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+
 namespace
 {
-template <typename F>
-double controlSecondsFor (int runs, F&& f)
-{
-    const auto start = bench::cpuSeconds();
-    for (int i = 0; i < runs; ++i)
-        f (i);
-    return (bench::cpuSeconds() - start) / runs;
-}
-
 /** The instrument's knobs placed on their cells at a scale, each dial where its knob puts it. */
 class KnobField : public juce::Component
 {
@@ -72,9 +65,13 @@ void benchKnobField (float scale, bool everyRing, const std::string& label)
         field.paintEntireComponent (g, false);
     };
 
-    paintOnce (0); // the body pictures of these sizes enter the cache
-    bench::report (std::to_string (field.count()) + " knobs painted once, " + label,
-                   1000.0 * controlSecondsFor (30, paintOnce), "ms");
+    paintOnce (0); // the pictures of these sizes enter the caches
+
+    // The best of five rounds: other work on the machine only ever adds time.
+    auto best = 1.0e9;
+    for (int round = 0; round < 5; ++round)
+        best = std::min (best, bench::secondsPerRun (10, paintOnce));
+    bench::report (std::to_string (field.count()) + " knobs painted once, " + label, 1000.0 * best, "ms");
 }
 } // namespace
 
@@ -86,12 +83,12 @@ BENCH ("controls: knobs and their body pictures")
     benchKnobField (2.0f, true, "2432 x 1408, every VARY and ring");
 
     tw::knobBody (60);
-    bench::report ("knobBody, a size it holds", 1.0e6 * controlSecondsFor (100000, [] (int) { tw::knobBody (60); }), "us");
+    bench::report ("knobBody, a size it holds", 1.0e6 * bench::secondsPerRun (100000, [] (int) { tw::knobBody (60); }), "us");
 
     // Fresh sizes in caches of their own, so that none is a hit and none empties the cache.
     tw::KnobBodyCache small, large;
     bench::report ("knob body, a size it lacks (34 to 73 pixels)",
-                   1.0e6 * controlSecondsFor (40, [&] (int i) { small.get (34 + i); }), "us");
+                   1.0e6 * bench::secondsPerRun (40, [&] (int i) { small.get (34 + i); }), "us");
     bench::report ("knob body, a size it lacks (100 to 139 pixels)",
-                   1.0e6 * controlSecondsFor (40, [&] (int i) { large.get (100 + i); }), "us");
+                   1.0e6 * bench::secondsPerRun (40, [&] (int i) { large.get (100 + i); }), "us");
 }
