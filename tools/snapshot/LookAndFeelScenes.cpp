@@ -124,7 +124,7 @@ class ButtonSheet : public ControlSheet
 public:
     ButtonSheet()
     {
-        setSize (sheetWidth, 552);
+        setSize (sheetWidth, 566);
         auto area = panel ("Text buttons", { 8, 8, sheetWidth - 16, 226 });
 
         struct Look { const char* caption; std::function<void (juce::TextButton&)> setUp; bool highlighted, down; };
@@ -190,13 +190,13 @@ public:
         }
         note ("On a dark band", { band.getRight() - 140, band.getY() + 20, 120, 14 });
 
-        auto toggles = panel ("Toggle switches", { 8, 242, 420, 126 });
+        auto toggles = panel ("Toggle switches", { 8, 242, 420, 140 });
         addToggles (toggles);
 
-        auto combos = panel ("Combo boxes", { 436, 242, sheetWidth - 444, 126 });
+        auto combos = panel ("Combo boxes", { 436, 242, sheetWidth - 444, 140 });
         addCombos (combos);
 
-        auto more = panel ("Labels", { 8, 376, sheetWidth - 16, 168 });
+        auto more = panel ("Labels", { 8, 390, sheetWidth - 16, 168 });
         addLabels (more);
     }
 
@@ -249,8 +249,8 @@ private:
         combo (*this, { area.getX() + 86, area.getY() + 50, 120, 26 }, false);
         note ("Disabled", { area.getX() + 86, area.getY() + 78, 120, 14 });
 
-        auto& band = darkBand ({ area.getX() + 226, area.getY() + 44, area.getWidth() - 226, 38 });
-        combo (band, { 8, 6, band.getWidth() - 16, 26 }, true);
+        auto& band = darkBand ({ area.getX() + 226, area.getY() + 44, area.getWidth() - 226, 36 });
+        combo (band, { 8, 5, band.getWidth() - 16, 26 }, true);
         note ("On a dark band", { band.getX(), band.getBottom() + 2, band.getWidth(), 14 });
     }
 
