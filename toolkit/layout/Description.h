@@ -87,7 +87,9 @@ struct Node
 /** One element of the source-bar row. */
 struct SourceItem
 {
-    enum Kind { badgeKind = 7, gapKind = 11 };
+    // The source bar's controls; a kind without a name of its own is a text button.
+    enum Kind { choiceKind = 1, labelKind = 4, choiceButtonsKind = 5, toggleButtonsKind = 6,
+                badgeKind = 7, gapKind = 11, iconKind = 13 };
 
     juce::String id;
     juce::String text;

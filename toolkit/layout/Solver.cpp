@@ -313,18 +313,7 @@ namespace
     {
         addArea (result, sourceCellName, margin, headerHeight, editorW - 2.0f * margin, sourceRowHeight);
 
-        float fixed = gapsBetween (items.size(), sourceItemGap);
-        int flexibleCount = 0;
-        for (const auto& item : items)
-        {
-            if (item.width > 0.0f)
-                fixed += item.width;
-            else
-                ++flexibleCount;
-        }
-
-        const float flexibleW = (editorW - 2.0f * margin - 2.0f * sourceRowPadding - fixed)
-                              / (float) std::max (flexibleCount, 1);
+        const float flexibleW = sourceFlexibleWidth (items, editorW - 2.0f * margin);
         float x = margin + sourceRowPadding;
 
         for (const auto& item : items)
@@ -501,6 +490,20 @@ void placeGroup (Result& result, const Group& group, float x, float y, float wid
 }
 
 //==============================================================================
+float sourceFlexibleWidth (const std::vector<SourceItem>& items, float rowWidth)
+{
+    float fixed = gapsBetween (items.size(), sourceItemGap);
+    int flexibleCount = 0;
+    for (const auto& item : items)
+    {
+        if (item.width > 0.0f)
+            fixed += item.width;
+        else
+            ++flexibleCount;
+    }
+    return (rowWidth - 2.0f * sourceRowPadding - fixed) / (float) std::max (flexibleCount, 1);
+}
+
 Result solve (Description description)
 {
     Result result;

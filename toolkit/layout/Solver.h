@@ -20,6 +20,10 @@ void measure (Node& node);
 /** The node's flexible flag, or that of any descendant. */
 bool isFlexible (const Node& node);
 
+/** The width of each flexible item of a source row rowWidth units wide: what the fixed items,
+    the gaps between the items and the row's end padding leave, shared equally. */
+float sourceFlexibleWidth (const std::vector<SourceItem>& items, float rowWidth);
+
 /** Places a measured node into the bounds, appending to the result. */
 void place (Result& result, const Node& node, float x, float y, float w, float h);
 

@@ -46,4 +46,7 @@ std::vector<Scene> editorScenes();
 
 /** The controls' pictures: knobs, every look-and-feel control, a solved layout applied. */
 std::vector<Scene> controlScenes();
+
+/** The live views: trace, wave, curve, empty-box prompt, choice buttons, source bar, sample boxes. */
+std::vector<Scene> viewScenes();
 } // namespace snapshot

@@ -18,10 +18,9 @@ int main (int argc, char** argv)
 
     int failures = 0;
     auto scenes = snapshot::toolkitScenes();
-    for (auto& scene : snapshot::editorScenes())
-        scenes.push_back (std::move (scene));
-    for (auto& scene : snapshot::controlScenes())
-        scenes.push_back (std::move (scene));
+    for (const auto group : { snapshot::editorScenes, snapshot::controlScenes, snapshot::viewScenes })
+        for (auto& scene : group())
+            scenes.push_back (std::move (scene));
 
     for (const auto& scene : scenes)
     {

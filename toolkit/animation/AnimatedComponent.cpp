@@ -1,0 +1,54 @@
+#include "toolkit/animation/AnimatedComponent.h"
+
+#include "platform/Platform.h"
+
+namespace tw
+{
+
+AnimatedComponent::AnimatedComponent()
+    : fallback ([this] { if (isShowing()) onFallbackTimer (clockSeconds()); }),
+      frames (this, [this] { if (isShowing()) onFrame (clockSeconds()); })
+{
+    fallback.startTimer (33);
+}
+
+AnimatedComponent::~AnimatedComponent() = default;
+
+void AnimatedComponent::tick (double)
+{
+    repaint();
+}
+
+float AnimatedComponent::unit() const noexcept
+{
+    return scale > 0.0f ? scale : (float) getHeight() / 48.0f;
+}
+
+// JUCE 7's vertical blank carries no timestamp, so the counter read at the callback serves as
+// both the frame's time and the clock the fallback compares with.
+void AnimatedComponent::onFrame (double now)
+{
+    double step = 1.0 / 60.0;
+    if (lastFrameTime > 0.0)
+    {
+        const auto d = now - lastFrameTime;
+        step = d < 0.0 ? 0.0 : juce::jmin (d, 0.1);
+    }
+
+    lastFrameTime = now;
+    lastFrameClock = now;
+    tick (step);
+}
+
+void AnimatedComponent::onFallbackTimer (double now)
+{
+    if (now - lastFrameClock > 0.2)
+        tick (1.0 / 30.0);
+}
+
+double AnimatedComponent::clockSeconds() noexcept
+{
+    return (double) platform::highResolutionCounter() / (double) platform::highResolutionTicksPerSecond();
+}
+
+} // namespace tw
