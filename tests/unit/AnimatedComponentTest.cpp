@@ -1,5 +1,7 @@
 #include "toolkit/animation/AnimatedComponent.h"
 
+#include "tests/support/SourceFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -73,5 +75,42 @@ TEST (AnimatedComponent, TheUnitIsTheScaleOrAFortyEighthOfTheHeight)
     EXPECT_FLOAT_EQ (view.unit(), 1.5f);
     view.scale = -1.0f;
     EXPECT_FLOAT_EQ (view.unit(), 2.0f);
+}
+// A real window: these run under a virtual X display (xvfb-run), where the test command starts
+// them, and skip where there is no display.
+struct AnimatedViewOnDisplay : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs an X display; the test command runs this under xvfb-run";
+        window.setSize (200, 100);
+        window.addAndMakeVisible (view);
+        view.setBounds (0, 0, 200, 100);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    juce::Component window;
+    TickRecorder view;
+};
+
+TEST_F (AnimatedViewOnDisplay, TicksWhileShowingAndStopsWhenHidden)
+{
+    ASSERT_TRUE (testsupport::pumpUntil ([this] { return view.steps.size() >= 5; }, 5000)) << "no frames on a showing window";
+    for (const auto step : view.steps)
+    {
+        EXPECT_GE (step, 0.0);
+        EXPECT_LE (step, 0.1);
+    }
+
+    view.setVisible (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // a frame already on its way
+    const auto ticked = view.steps.size();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_EQ (view.steps.size(), ticked) << "a hidden view in a showing window";
+
+    view.setVisible (true);
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return view.steps.size() > ticked; }, 5000)) << "ticks again once shown";
 }
 } // namespace animatedTest
