@@ -1,5 +1,7 @@
 #include "toolkit/buttons/ChoiceButtons.h"
 
+#include "toolkit/layout/Binding.h"
+
 #include <cmath>
 
 namespace tw
@@ -7,16 +9,6 @@ namespace tw
 
 namespace
 {
-// Stands in for the layout's binding of a component to a parameter and a cell until that
-// lands beside the layout; the keys are the ones the section dice read back.
-void bindChoiceStrip (juce::Component& c, const juce::String& parameterID, const juce::String& cell)
-{
-    auto& properties = c.getProperties();
-    properties.remove ("twParameterIDs");
-    properties.set ("twParameterID", parameterID);
-    properties.set ("twLayoutCell", cell.isNotEmpty() ? cell : parameterID);
-}
-
 int connectedEdgesOf (int index, int count)
 {
     if (count < 2)
@@ -57,7 +49,7 @@ void ChoiceButtons::setSelected (int index)
 
 void ChoiceButtons::attach (juce::RangedAudioParameter& parameter, const juce::String& cell)
 {
-    bindChoiceStrip (*this, parameter.getParameterID(), cell);
+    layout::bind (*this, parameter.getParameterID(), cell);
     attachment.reset();
     attachment = std::make_unique<juce::ParameterAttachment> (parameter, [this] (float value)
     {

@@ -8,7 +8,8 @@ namespace tw
 
 namespace
 {
-constexpr float pi = juce::MathConstants<float>::pi;
+// Half a turn; named for this file alone, since the unity batches share file-scope names.
+constexpr float iconHalfTurn = juce::MathConstants<float>::pi;
 
 /** Icon drawing in the box's own terms: origin, size, half size and centre. */
 struct Frame
@@ -24,7 +25,7 @@ juce::Path arrowArc (const Frame& f, float d)
 {
     juce::Path path;
     path.addCentredArc (f.cx, f.cy + 0.15f * f.half, 0.75f * f.half, 0.75f * f.half, 0.0f,
-                        -d * pi / 2.0f, d * 0.55f * pi, true);
+                        -d * iconHalfTurn / 2.0f, d * 0.55f * iconHalfTurn, true);
     return path;
 }
 
@@ -82,7 +83,7 @@ juce::Path powerSymbol (const Frame& f)
 {
     juce::Path path;
     path.addCentredArc (f.cx, f.cy + 0.08f * f.half, 0.78f * f.half, 0.78f * f.half, 0.0f,
-                        0.22f * pi, 1.78f * pi, true);
+                        0.22f * iconHalfTurn, 1.78f * iconHalfTurn, true);
     path.startNewSubPath (f.cx, f.cy - 0.95f * f.half);
     path.lineTo (f.cx, f.cy - 0.1f * f.half);
     return path;

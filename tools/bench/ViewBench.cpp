@@ -13,14 +13,12 @@ double microsecondsPerFrame (juce::Component& view, float displayScale, int fram
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) view.getWidth() * displayScale),
                        juce::roundToInt ((float) view.getHeight() * displayScale), true, juce::SoftwareImageType());
-    const auto start = bench::cpuSeconds();
-    for (int i = 0; i < frames; ++i)
+    return 1.0e6 * bench::secondsPerRun (frames, [&] (int)
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (displayScale));
         view.paintEntireComponent (g, true);
-    }
-    return 1.0e6 * (bench::cpuSeconds() - start) / frames;
+    });
 }
 } // namespace
 

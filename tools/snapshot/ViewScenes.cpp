@@ -1,4 +1,4 @@
-#include "tools/snapshot/Snapshot.h"
+#include "tools/snapshot/ControlScenes.h"
 
 #include "editors/halvane/HalvaneLayout.h"
 #include "toolkit/buttons/ChoiceButtons.h"
@@ -20,31 +20,43 @@ namespace
 {
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-/** Views on the editor's panel colour, with a margin, as they sit in a section. */
-class OnPanel : public juce::Component
+/** Where a view sits in the editor: inside a section's panel (scopes, choices), or on the
+    editor's darkened backdrop (the source bar and the layer boxes of the workspace). */
+enum class Ground { panel, backdrop };
+
+/** Views with a margin on their ground, drawn with the toolkit's look and feel. */
+class Grounded : public juce::Component
 {
 public:
-    OnPanel (std::vector<std::unique_ptr<juce::Component>> viewsToShow, int width, int height)
-        : views (std::move (viewsToShow))
+    Grounded (std::vector<std::unique_ptr<juce::Component>> viewsToShow, Ground where, int width, int height)
+        : views (std::move (viewsToShow)), ground (where)
     {
+        setLookAndFeel (&sceneLookAndFeel());
         for (auto& view : views)
             addAndMakeVisible (*view);
         setSize (width, height);
     }
 
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (tw::palette::panel)); }
+    void paint (juce::Graphics& g) override
+    {
+        if (ground == Ground::backdrop)
+            paintEditorBackground (g, getLocalBounds().toFloat());
+        else
+            g.fillAll (juce::Colour (tw::palette::panel));
+    }
 
 private:
     std::vector<std::unique_ptr<juce::Component>> views;
+    Ground ground;
 };
 
 template <typename View>
-std::unique_ptr<juce::Component> alone (std::unique_ptr<View> view, int width, int height)
+std::unique_ptr<juce::Component> alone (std::unique_ptr<View> view, Ground ground, int width, int height)
 {
     view->setBounds (12, 12, width, height);
     std::vector<std::unique_ptr<juce::Component>> views;
     views.push_back (std::move (view));
-    return std::make_unique<OnPanel> (std::move (views), width + 24, height + 24);
+    return std::make_unique<Grounded> (std::move (views), ground, width + 24, height + 24);
 }
 
 /** A slow, uneven swell: the overview of a long pad sample, 2048 bins of 0..1. */
@@ -88,7 +100,7 @@ std::unique_ptr<juce::Component> traceScene()
     trace->setSize (400, 120);
     for (int i = 0; i < 180; ++i)
         trace->tick (1.0 / 60.0);
-    return alone (std::move (trace), 400, 120);
+    return alone (std::move (trace), Ground::panel, 400, 120);
 }
 
 std::unique_ptr<juce::Component> waveScene()
@@ -110,7 +122,7 @@ std::unique_ptr<juce::Component> waveScene()
     source.setRegion = [] (float, float) {};
     auto wave = std::make_unique<tw::scope::Wave> (std::move (source), tw::accent (1));
     wave->scale = 1.0f;
-    return alone (std::move (wave), 392, 98);
+    return alone (std::move (wave), Ground::panel, 392, 98);
 }
 
 std::unique_ptr<juce::Component> curveScene()
@@ -124,7 +136,7 @@ std::unique_ptr<juce::Component> curveScene()
         const auto dB = juce::jlimit (-30.0f, 18.0f, 20.0f * std::log10 (juce::jmax (h, 1.0e-5f)));
         return (dB + 30.0f) / 48.0f;
     }, tw::accent (1));
-    return alone (std::move (curve), 220, 48);
+    return alone (std::move (curve), Ground::panel, 220, 48);
 }
 
 std::unique_ptr<juce::Component> statusScene()
@@ -160,7 +172,7 @@ std::unique_ptr<juce::Component> choiceScene()
     for (const auto index : { 0, 2 })
         dynamic_cast<juce::Button*> (toggles->getChildComponent (index))->setToggleState (true, juce::dontSendNotification);
     strips.push_back (std::move (toggles));
-    return std::make_unique<OnPanel> (std::move (strips), 382, 116);
+    return std::make_unique<Grounded> (std::move (strips), Ground::panel, 382, 116);
 }
 
 std::unique_ptr<juce::Component> sourceBarScene()
@@ -169,7 +181,7 @@ std::unique_ptr<juce::Component> sourceBarScene()
     bar->setItemText ("t1-name", "Glass Choir");
     bar->setItemText ("t2-name", "Warm Saw");
     bar->setItemText ("tx-name", "! File not found - playing built-in Air");
-    return alone (std::move (bar), 1192, 40);
+    return alone (std::move (bar), Ground::backdrop, 1192, 40);
 }
 
 std::unique_ptr<juce::Component> sampleBoxScene (bool empty, bool dragging)
@@ -199,7 +211,7 @@ std::unique_ptr<juce::Component> sampleBoxScene (bool empty, bool dragging)
     box->setSize (392, 98);
     if (dragging)
         box->fileDragEnter ({ "/music/pad.wav" }, 200, 50);
-    return alone (std::move (box), 392, 98);
+    return alone (std::move (box), Ground::backdrop, 392, 98);
 }
 } // namespace
 
