@@ -1,5 +1,6 @@
 #include "engine/sources/FrozenSources.h"
 #include "engine/processor/HalvaneProcessor.h"
+#include "engine/dsp/Xorshift.h"
 #include "tools/bench/Bench.h"
 
 #include <ctime>
@@ -55,11 +56,31 @@ void setWorstCase (halvane::HalvaneProcessor& processor)
     processor.getParameter ("tx_vol")->setValueNotifyingHost (processor.getParameter ("tx_vol")->convertTo0to1 (-6.0f));
 }
 
-/** What the master stage alone costs: the same processor with no note playing. */
+/** What the master stage alone costs while it has sound to work on, at the default settings: a
+    processor with no note playing skips it once the tails have ended. */
 double masterOnly()
 {
-    halvane::HalvaneProcessor processor;
-    return measure (processor, 0);
+    halvane::MasterStage stage;
+    const halvane::MasterSettings defaults;
+    stage.prepare (rate, defaults);
+
+    // A second of noise, fed round and round.
+    const auto noiseBlocks = (int) rate / blockSize;
+    juce::AudioBuffer<float> noise (2, noiseBlocks * blockSize), buffer (2, blockSize);
+    uint32_t seed = 2463534242u;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (channel, i, 0.3f * halvane::signedDraw (seed));
+
+    const auto blocks = (int) (seconds * rate / blockSize);
+    const auto before = threadCpuSeconds();
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.copyFrom (channel, 0, noise, channel, (b % noiseBlocks) * blockSize, blockSize);
+        stage.process (buffer, blockSize, defaults);
+    }
+    return (threadCpuSeconds() - before) * 1000.0 / seconds;
 }
 
 BENCH ("processor: default program")
@@ -78,7 +99,7 @@ BENCH ("processor: worst case")
     halvane::HalvaneProcessor processor;
     setWorstCase (processor);
     const auto total = measure (processor, 16);
-    bench::report ("no voice (the master stage alone)", master, "ms CPU per s");
+    bench::report ("the master stage alone, on noise", master, "ms CPU per s");
     bench::report ("16 voices, unison 4 on both tonal layers, texture on, every drift at max", total, "ms CPU per s");
     bench::report ("  the same, voices alone (less the master stage)", total - master, "ms CPU per s");
 }
