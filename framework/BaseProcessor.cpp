@@ -96,8 +96,10 @@ void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     if (buffer.getNumChannels() < 2)
         return;
 
-    drawBlockOffsets (midi);
-    writeVariedValues();
+    // Read once, so that both steps see the same answer while a range is being set.
+    const auto varying = vary.activeCount.load (std::memory_order_relaxed) > 0;
+    drawBlockOffsets (midi, varying);
+    writeVariedValues (varying);
     renderBlock (buffer, midi);
 }
 
@@ -116,12 +118,14 @@ void BaseProcessor::prepareChannels (juce::AudioBuffer<float>& buffer) const noe
         buffer.clear (channel, 0, buffer.getNumSamples());
 }
 
-void BaseProcessor::drawBlockOffsets (const juce::MidiBuffer& midi) noexcept
+void BaseProcessor::drawBlockOffsets (const juce::MidiBuffer& midi, bool varying) noexcept
 {
-    if (vary.activeCount.load (std::memory_order_relaxed) <= 0)
+    if (! varying)
     {
-        for (auto& offset : vary.offsets)
-            offset.store (0.0f, std::memory_order_relaxed);
+        // Only the parameters that can carry a range ever read an offset.
+        const auto count = juce::jmin ((int) vary.parameters.size(), VaryState::maxParameters);
+        for (int i = 0; i < count; ++i)
+            vary.offsets[(size_t) i].store (0.0f, std::memory_order_relaxed);
         return;
     }
 
@@ -139,8 +143,20 @@ void BaseProcessor::drawBlockOffsets (const juce::MidiBuffer& midi) noexcept
     }
 }
 
-void BaseProcessor::writeVariedValues() noexcept
+void BaseProcessor::writeVariedValues (bool varying) noexcept
 {
+    // Without a range every offset is zero and leaves its value as it is. The loop reads its
+    // bounds once: the stores could otherwise alias them.
+    if (! varying)
+    {
+        const auto* raws = rawValues.data();
+        auto* cells = variedValues.get();
+        for (size_t i = 0, count = rawValues.size(); i < count; ++i)
+            if (auto* raw = raws[i])
+                cells[i].store (raw->load (std::memory_order_relaxed), std::memory_order_relaxed);
+        return;
+    }
+
     for (size_t i = 0; i < rawValues.size(); ++i)
         if (auto* raw = rawValues[i])
             variedValues[i].store (vary.apply ((int) i, raw->load (std::memory_order_relaxed), vary.offsets),

@@ -182,8 +182,8 @@ protected:
 
 private:
     void prepareChannels (juce::AudioBuffer<float>& buffer) const noexcept;
-    void drawBlockOffsets (const juce::MidiBuffer& midi) noexcept;
-    void writeVariedValues() noexcept;
+    void drawBlockOffsets (const juce::MidiBuffer& midi, bool varying) noexcept;
+    void writeVariedValues (bool varying) noexcept;
     int flatIndexOfCell (const float* cell) const noexcept;
     void loadProgram (int index);
     void postHistoryReset();

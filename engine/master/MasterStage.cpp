@@ -2,8 +2,15 @@
 
 #include "engine/dsp/Decibels.h"
 #include "engine/dsp/FastMath.h"
+#include "engine/dsp/RepeatedSteps.h"
+#include "engine/dsp/TinyStates.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
+
+#include <emmintrin.h>
 
 namespace halvane
 {
@@ -57,6 +64,22 @@ void startSmoother (juce::SmoothedValue<float>& smoother, double sampleRate, dou
     smoother.setCurrentAndTargetValue (value);
 }
 
+/** Whether all n samples are zero (of either sign), four at a time. */
+bool isSilence (const float* samples, int n) noexcept
+{
+    const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    auto any = _mm_setzero_ps();
+    int k = 0;
+
+    for (; k + 4 <= n; k += 4)
+        any = _mm_or_ps (any, _mm_and_ps (_mm_loadu_ps (samples + k), magnitude));
+
+    for (; k < n; ++k)
+        any = _mm_or_ps (any, _mm_and_ps (_mm_load_ss (samples + k), magnitude));
+
+    return _mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_castps_si128 (any), _mm_setzero_si128())) == 0xffff;
+}
+
 /** The smoother's next n values, one step per sample. */
 void nextValues (juce::SmoothedValue<float>& smoother, float* out, int n) noexcept
 {
@@ -81,6 +104,7 @@ void MasterStage::prepare (double newSampleRate, const MasterSettings& current)
     startSmoother (reverbMix, newSampleRate, 0.08, current.reverbMix / 100.0f);
     startSmoother (saturationAmount, newSampleRate, 0.05, current.saturation / 100.0f);
     startSmoother (shimmerAmount, newSampleRate, 0.05, current.shimmer / 100.0f);
+    targetsOf = {};
 
     for (auto& split : toneSplit)
         split.coefficient = OnePole::coefficientFor (650.0f, sampleRate);
@@ -121,35 +145,145 @@ void MasterStage::process (juce::AudioBuffer<float>& buffer, int numSamples, con
     jassert (buffer.getNumChannels() >= 2 && numSamples <= buffer.getNumSamples());
 
     const juce::ScopedNoDenormals noDenormals;
-    float* const channels[] { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
 
-    saturate (channels, numSamples, settings.saturation);
-    crush (channels, numSamples, settings.crush);
-    tilt (channels, numSamples, settings.tone);
-    filter (channels, numSamples, settings);
-    applyReverbSettings (settings);
-    setTargets (settings);
-    reverberate (channels, numSamples);
+    beginBlock (numSamples, settings);
+
+    skipped = skipsSilence && settled() && isSilence (left, numSamples) && isSilence (right, numSamples);
+    if (skipped)
+    {
+        // The whole chain would give positive zeros.
+        std::fill_n (left, numSamples, 0.0f);
+        std::fill_n (right, numSamples, 0.0f);
+        return skipSilence (numSamples);
+    }
+
+    for (int done = 0; done < numSamples;)
+    {
+        const auto n = std::min (numSamples - done, reverb.spanLength());
+        auto* spanLeft = left + done;
+        auto* spanRight = right + done;
+
+        if (saturationActive)
+            saturateSpan (spanLeft, spanRight, n);
+        if (crushActive)
+            crushSpan (spanLeft, spanRight, n);
+        if (toneActive)
+            tiltSpan (spanLeft, spanRight, n);
+        if (highPass.active || lowPass.active)
+            filterSpan (spanLeft, spanRight, n);
+        reverberateSpan (spanLeft, spanRight, n);
+
+        if (reverb.atSegmentEnd())
+            flushTinyStates();
+
+        done += n;
+    }
 }
 
-void MasterStage::saturate (float* const* channels, int numSamples, float amountPercent) noexcept
+void MasterStage::beginBlock (int numSamples, const MasterSettings& settings) noexcept
 {
-    saturationAmount.setTargetValue (amountPercent / 100.0f);
-
-    if (! saturationAmount.isSmoothing() && saturationAmount.getTargetValue() <= 0.0f)
-    {
-        saturationActive = false;
-        return;
-    }
-
-    if (! saturationActive)
-    {
-        saturationActive = true;
+    saturationAmount.setTargetValue (settings.saturation / 100.0f);
+    const auto wasSaturating = saturationActive;
+    saturationActive = saturationAmount.isSmoothing() || saturationAmount.getTargetValue() > 0.0f;
+    if (saturationActive && ! wasSaturating)
         offsetRemovers[0].state = offsetRemovers[1].state = 0.0f;
+
+    // Crush reads its amount once per block, without smoothing.
+    const auto crushAmount = settings.crush / 100.0f;
+    crushActive = crushAmount > crushFloor;
+    if (crushActive)
+    {
+        crushLevels = std::exp2 (15.0f - 12.0f * crushAmount);
+        crushHold = (31.0f * crushAmount * crushAmount + 1.0f) * sampleRate / 44100.0f;
     }
 
-    for (int done = 0; done < numSamples; done += reverbMaxSpan)
-        saturateSpan (channels[0] + done, channels[1] + done, std::min (reverbMaxSpan, numSamples - done));
+    // The targets in decibels are converted again only when they move.
+    if (settings.tone != targetsOf.tone)
+    {
+        targetsOf.tone = settings.tone;
+        toneLowGain.setTargetValue (toneLowTarget (settings.tone));
+        toneHighGain.setTargetValue (toneHighTarget (settings.tone));
+    }
+
+    // Level and still, the tilt passes the signal as it is and its split is left behind. When
+    // the tone moves again both gains start out equal, so the stale split has no weight in the
+    // output by the time it has caught up (a quarter of a millisecond).
+    toneActive = toneLowGain.isSmoothing() || toneHighGain.isSmoothing()
+                 || toneLowGain.getTargetValue() != 1.0f || toneHighGain.getTargetValue() != 1.0f;
+
+    const auto highPassWanted = settings.highPass > highPassOffBelow;
+    const auto lowPassWanted = settings.lowPass < lowPassOffAbove;
+    if (highPassWanted || lowPassWanted)
+    {
+        // A glide in log frequency with a 30 ms time constant, the same for any block size.
+        const auto glide = 1.0f - std::exp (-(float) numSamples / (sampleRate * filterGlideSeconds));
+        highPass.update (highPassWanted, settings.highPass, glide, sampleRate);
+        lowPass.update (lowPassWanted, settings.lowPass, glide, sampleRate);
+    }
+    else
+    {
+        highPass.active = lowPass.active = false;
+    }
+
+    applyReverbSettings (settings);
+    reverbMix.setTargetValue (settings.reverbMix / 100.0f);
+    shimmerAmount.setTargetValue (settings.shimmer / 100.0f);
+
+    if (settings.volume != targetsOf.volume)
+    {
+        targetsOf.volume = settings.volume;
+        volumeGain.setTargetValue (decibelsToGain (settings.volume));
+    }
+}
+
+bool MasterStage::settled() const noexcept
+{
+    for (const auto* smoother : { &saturationAmount, &toneLowGain, &toneHighGain, &shimmerAmount, &reverbMix, &volumeGain })
+        if (smoother->isSmoothing())
+            return false;
+
+    const auto zero = [] (const auto& states) { return std::all_of (std::begin (states), std::end (states), [] (float x) { return x == 0.0f; }); };
+    const auto filterSilent = [&zero] (const GlidingFilter& f)
+    {
+        return ! f.active || std::all_of (f.stages.begin(), f.stages.end(), [&zero] (const StereoSvf& s) { return zero (s.ic1) && zero (s.ic2); });
+    };
+    const auto shimmerOn = shimmerAmount.getTargetValue() * 0.5f > shimmerFloor;
+
+    return reverb.isSilent() && zero (previousReverb)
+        && (! saturationActive || (offsetRemovers[0].state == 0.0f && offsetRemovers[1].state == 0.0f))
+        && (! crushActive || zero (crushHeld))
+        && (! toneActive || (toneSplit[0].state == 0.0f && toneSplit[1].state == 0.0f))
+        && filterSilent (highPass) && filterSilent (lowPass)
+        && shimmerOn == shimmerActive
+        && (! shimmerActive || (shimmerLine.isSilent() && shimmerLowPass[0].state == 0.0f && shimmerLowPass[1].state == 0.0f));
+}
+
+void MasterStage::skipSilence (int numSamples) noexcept
+{
+    // Every stage would pass the silence on; only what keeps time moves.
+    if (crushActive)
+        crushCounter = stepRepeatedly (crushCounter, 1.0f, numSamples, std::numeric_limits<float>::lowest(), crushHold,
+                                       [hold = crushHold] (float counter) { return counter - hold; });
+    if (shimmerActive)
+        shimmerLine.skipSilence (numSamples);
+    reverb.skipSilence (numSamples);
+}
+
+void MasterStage::flushTinyStates() noexcept
+{
+    for (auto* pole : { &toneSplit[0], &toneSplit[1], &offsetRemovers[0], &offsetRemovers[1],
+                        &shimmerLowPass[0], &shimmerLowPass[1] })
+        pole->state = flushTiny (pole->state);
+
+    for (auto* filterPair : { &highPass, &lowPass })
+        for (auto& stage : filterPair->stages)
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                stage.ic1[channel] = flushTiny (stage.ic1[channel]);
+                stage.ic2[channel] = flushTiny (stage.ic2[channel]);
+            }
 }
 
 void MasterStage::saturateSpan (float* left, float* right, int n) noexcept
@@ -203,68 +337,45 @@ void MasterStage::saturateSpan (float* left, float* right, int n) noexcept
     offsetRemovers[1].state = removedRight;
 }
 
-void MasterStage::crush (float* const* channels, int numSamples, float amountPercent) noexcept
+void MasterStage::crushSpan (float* left, float* right, int n) noexcept
 {
-    const auto amount = amountPercent / 100.0f;
+    float* const channels[] { left, right };
 
-    if (amount <= crushFloor)
-        return;
-
-    const auto levels = std::exp2 (15.0f - 12.0f * amount);
-    const auto hold = (31.0f * amount * amount + 1.0f) * sampleRate / 44100.0f;
-
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < n; ++i)
     {
         crushCounter += 1.0f;
-        const auto take = crushCounter >= hold;
+        const auto take = crushCounter >= crushHold;
 
         if (take)
-            crushCounter -= hold;
+            crushCounter -= crushHold;
 
         for (size_t channel = 0; channel < 2; ++channel)
         {
             auto& y = channels[channel][i];
 
             if (take)
-                crushHeld[channel] = std::round (levels * y) / levels;
+                crushHeld[channel] = std::round (crushLevels * y) / crushLevels;
 
             y = crushHeld[channel];
         }
     }
 }
 
-void MasterStage::tilt (float* const* channels, int numSamples, float tonePercent) noexcept
+void MasterStage::tiltSpan (float* left, float* right, int n) noexcept
 {
-    toneLowGain.setTargetValue (toneLowTarget (tonePercent));
-    toneHighGain.setTargetValue (toneHighTarget (tonePercent));
-
-    // Level and still, the tilt passes the signal as it is and its split is left behind. When
-    // the tone moves again both gains start out equal, so the stale split has no weight in the
-    // output by the time it has caught up (a quarter of a millisecond).
-    if (! toneLowGain.isSmoothing() && ! toneHighGain.isSmoothing()
-        && toneLowGain.getTargetValue() == 1.0f && toneHighGain.getTargetValue() == 1.0f)
-        return;
-
-    std::array<float, reverbMaxSpan> lowGains, highGains;
+    Span lowGains, highGains;
+    nextValues (toneLowGain, lowGains.data(), n);
+    nextValues (toneHighGain, highGains.data(), n);
     const auto coefficient = toneSplit[0].coefficient;
     auto lowLeft = toneSplit[0].state, lowRight = toneSplit[1].state;
 
-    for (int done = 0; done < numSamples; done += reverbMaxSpan)
+    // Both channels in one loop, so that their filters' chains run side by side.
+    for (size_t k = 0; k < (size_t) n; ++k)
     {
-        const auto n = std::min (reverbMaxSpan, numSamples - done);
-        nextValues (toneLowGain, lowGains.data(), n);
-        nextValues (toneHighGain, highGains.data(), n);
-        auto* left = channels[0] + done;
-        auto* right = channels[1] + done;
-
-        // Both channels in one loop, so that their filters' chains run side by side.
-        for (size_t k = 0; k < (size_t) n; ++k)
-        {
-            lowLeft += (left[k] - lowLeft) * coefficient;
-            lowRight += (right[k] - lowRight) * coefficient;
-            left[k] = (left[k] - lowLeft) * highGains[k] + lowLeft * lowGains[k];
-            right[k] = (right[k] - lowRight) * highGains[k] + lowRight * lowGains[k];
-        }
+        lowLeft += (left[k] - lowLeft) * coefficient;
+        lowRight += (right[k] - lowRight) * coefficient;
+        left[k] = (left[k] - lowLeft) * highGains[k] + lowLeft * lowGains[k];
+        right[k] = (right[k] - lowRight) * highGains[k] + lowRight * lowGains[k];
     }
 
     toneSplit[0].state = lowLeft;
@@ -295,23 +406,16 @@ void MasterStage::GlidingFilter::update (bool wanted, float target, float glide,
     stages[1].setCoefficients (gain, butterworthStage2);
 }
 
-void MasterStage::filter (float* const* channels, int numSamples, const MasterSettings& settings) noexcept
+void MasterStage::filterSpan (float* left, float* right, int n) noexcept
 {
-    // A glide in log frequency with a 30 ms time constant, the same for any block size.
-    const auto glide = 1.0f - std::exp (-(float) numSamples / (sampleRate * filterGlideSeconds));
-    highPass.update (settings.highPass > highPassOffBelow, settings.highPass, glide, sampleRate);
-    lowPass.update (settings.lowPass < lowPassOffAbove, settings.lowPass, glide, sampleRate);
-
-    if (! highPass.active && ! lowPass.active)
-        return;
-
     // Worked on copies: the stores to the samples could alias the filters' states, which would
     // then be reloaded for every sample. Both channels run in one loop, side by side.
     auto high = highPass.stages;
     auto low = lowPass.stages;
     const auto highActive = highPass.active, lowActive = lowPass.active;
+    float* const channels[] { left, right };
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < n; ++i)
         for (int channel = 0; channel < 2; ++channel)
         {
             auto y = channels[channel][i];
@@ -345,23 +449,6 @@ void MasterStage::applyReverbSettings (const MasterSettings& settings) noexcept
     appliedSize = size;
     appliedDamping = settings.reverbDamping;
     appliedDecay = settings.reverbDecay;
-}
-
-void MasterStage::setTargets (const MasterSettings& settings) noexcept
-{
-    reverbMix.setTargetValue (settings.reverbMix / 100.0f);
-    volumeGain.setTargetValue (decibelsToGain (settings.volume));
-    shimmerAmount.setTargetValue (settings.shimmer / 100.0f);
-}
-
-void MasterStage::reverberate (float* const* channels, int numSamples) noexcept
-{
-    for (int done = 0; done < numSamples;)
-    {
-        const auto n = std::min (numSamples - done, reverb.spanLength());
-        reverberateSpan (channels[0] + done, channels[1] + done, n);
-        done += n;
-    }
 }
 
 void MasterStage::shimmer (const Span& wetLeft, const Span& wetRight, Span& shimmerLeft, Span& shimmerRight, int n) noexcept
@@ -425,8 +512,17 @@ void MasterStage::reverberateSpan (float* left, float* right, int n) noexcept
         inRight[k] = right[k] + shimmerLeft[k];
     }
 
+    const auto wasSilent = reverb.isSilent();
     reverb.feedSpan (inLeft.data(), inRight.data(), n);
     previousReverb = { wetLeft[(size_t) n - 1], wetRight[(size_t) n - 1] };
+
+    // The shimmer only ever heard the reverb, so when the reverb's tail ends, so does the shimmer's.
+    if (reverb.isSilent() && ! wasSilent)
+    {
+        shimmerLine.clear();
+        shimmerLowPass[0].state = shimmerLowPass[1].state = 0.0f;
+        previousReverb = {};
+    }
 
     Span mixes, gains;
     nextValues (reverbMix, mixes.data(), n);

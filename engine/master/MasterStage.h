@@ -8,6 +8,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <limits>
 
 namespace halvane
 {
@@ -31,7 +32,14 @@ struct MasterSettings
 /** The instrument's output chain, run once over each mixed stereo block: saturation, crush,
     tone tilt, high- and low-pass, the reverb with its shimmer, the reverb mix and the output
     volume, in that order. Every buffer is sized in prepare(); process() allocates nothing,
-    takes no lock and flushes denormals itself. */
+    takes no lock and flushes denormals itself.
+
+    The block goes through the chain in the reverb's spans, which keep to one grid over the
+    whole stream, and at each line of that grid the filters' inaudible states are cleared. So a
+    stage fed silence falls silent, and once the reverb's tail has ended too the whole stage is
+    silent: a block of silence then only moves on what keeps time (the reverb's modulation, the
+    shimmer's window, the crush's hold) and costs next to nothing, with the same output as the
+    full chain would give. */
 class MasterStage
 {
 public:
@@ -48,6 +56,12 @@ public:
     /** Where the gliding filter cutoffs are now, in Hz. */
     float highPassCutoff() const noexcept { return highPass.cutoff; }
     float lowPassCutoff() const noexcept { return lowPass.cutoff; }
+
+    /** Whether the last block found the stage silent, fed silence and settled, and skipped it. */
+    bool skippedLastBlock() const noexcept { return skipped; }
+
+    /** Off, silent blocks run through the whole chain too, for comparing the two. */
+    bool skipsSilence = true;
 
 private:
     using Smoother = juce::SmoothedValue<float>;
@@ -66,14 +80,16 @@ private:
 
     using Span = std::array<float, reverbMaxSpan>;
 
-    void saturate (float* const* channels, int numSamples, float amountPercent) noexcept;
-    void saturateSpan (float* left, float* right, int n) noexcept;
-    void crush (float* const* channels, int numSamples, float amountPercent) noexcept;
-    void tilt (float* const* channels, int numSamples, float tonePercent) noexcept;
-    void filter (float* const* channels, int numSamples, const MasterSettings& settings) noexcept;
+    void beginBlock (int numSamples, const MasterSettings& settings) noexcept;
     void applyReverbSettings (const MasterSettings& settings) noexcept;
-    void setTargets (const MasterSettings& settings) noexcept;
-    void reverberate (float* const* channels, int numSamples) noexcept;
+    bool settled() const noexcept;
+    void skipSilence (int numSamples) noexcept;
+    void flushTinyStates() noexcept;
+
+    void saturateSpan (float* left, float* right, int n) noexcept;
+    void crushSpan (float* left, float* right, int n) noexcept;
+    void tiltSpan (float* left, float* right, int n) noexcept;
+    void filterSpan (float* left, float* right, int n) noexcept;
     void reverberateSpan (float* left, float* right, int n) noexcept;
     void shimmer (const Span& wetLeft, const Span& wetRight, Span& shimmerLeft, Span& shimmerRight, int n) noexcept;
 
@@ -88,7 +104,10 @@ private:
 
     std::array<float, 2> crushHeld {};
     float crushCounter = 0.0f;
+    bool crushActive = false;
+    float crushLevels = 1.0f, crushHold = 1.0f; // of the block
 
+    bool toneActive = false;
     Smoother toneLowGain, toneHighGain;
     std::array<OnePole, 2> toneSplit { OnePole { 0.0f, 0.1f }, OnePole { 0.0f, 0.1f } };
 
@@ -102,6 +121,16 @@ private:
     float appliedSize = 0.0f, appliedDamping = 0.0f, appliedDecay = 0.0f;
 
     Smoother reverbMix, volumeGain;
+
+    // The settings in decibels whose targets were last set, none at first.
+    struct DecibelTargets
+    {
+        float tone = std::numeric_limits<float>::quiet_NaN();
+        float volume = std::numeric_limits<float>::quiet_NaN();
+    };
+    DecibelTargets targetsOf;
+
+    bool skipped = false;
 };
 
 } // namespace halvane

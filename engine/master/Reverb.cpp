@@ -1,10 +1,12 @@
 #include "engine/master/Reverb.h"
 
 #include "engine/dsp/FastMath.h"
+#include "engine/dsp/RepeatedSteps.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <limits>
 
 namespace halvane
 {
@@ -79,6 +81,8 @@ void Reverb::prepare (double newSampleRate)
     for (auto& line : preDelayLines)
         line.prepare (4 + (int) (0.8 * newSampleRate));
 
+    quietNeeded = std::max (lines[0].size(), preDelayLines[0].size());
+
     shortestDiffuser = reverbMaxSpan;
 
     for (size_t channel = 0; channel < diffusers.size(); ++channel)
@@ -105,6 +109,14 @@ void Reverb::prepare (double newSampleRate)
 
 void Reverb::reset() noexcept
 {
+    clearSignal();
+
+    // An open span's outputs were rendered from the lines before they were silenced.
+    open.position = 0;
+}
+
+void Reverb::clearSignal() noexcept
+{
     for (auto& line : lines)
         line.clear();
 
@@ -117,11 +129,11 @@ void Reverb::reset() noexcept
 
     dampingStates = {};
 
-    // An open span's outputs were rendered from the lines before they were silenced.
-    open.position = 0;
-
     for (auto& filter : lowCut)
         filter.state = 0.0f;
+
+    silent = true;
+    quietSamples = 0;
 }
 
 void Reverb::setParameters (float newSize, float decaySeconds, float dampingHz, float modulation,
@@ -186,23 +198,55 @@ void Reverb::process (float inLeft, float inRight, float& outLeft, float& outRig
 
 void Reverb::startModulationSegment() noexcept
 {
-    for (size_t i = 0; i < numLines; ++i)
-        segmentSwings[i] = fastSin (modulationPhases[i]);
+    segmentStartPhases = modulationPhases;
+    advanceModulation (modulationSegment);
+    swingsPending = true;
+    segmentPosition = 0;
+}
 
-    // The phases still advance sample by sample, so that they run the same course whatever
-    // the step.
-    for (int k = 0; k < modulationSegment; ++k)
-        #pragma GCC unroll 1
-        for (size_t i = 0; i < numLines; ++i)
+void Reverb::advanceModulation (int64_t samples) noexcept
+{
+    // The phases advance sample by sample, as a running sum, so that they run the same course
+    // whatever the step; stepRepeatedly takes a stretch of those sums at once.
+    for (size_t i = 0; i < numLines; ++i)
+        modulationPhases[i] = stepRepeatedly (modulationPhases[i], modulationRates[i] * modulationStep, samples,
+                                              std::numeric_limits<float>::lowest(), twoPi,
+                                              [] (float advanced) { return advanced >= twoPi ? advanced - twoPi : advanced; });
+}
+
+void Reverb::computeSwings() noexcept
+{
+    for (size_t i = 0; i < numLines; ++i)
+    {
+        segmentSwings[i] = fastSin (segmentStartPhases[i]);
+        swingSteps[i] = (fastSin (modulationPhases[i]) - segmentSwings[i]) / (float) modulationSegment;
+    }
+
+    swingsPending = false;
+}
+
+void Reverb::skipSilence (int64_t n) noexcept
+{
+    jassert (silent && open.position == 0);
+
+    while (n > 0)
+    {
+        if (segmentPosition == modulationSegment)
         {
-            const auto advanced = modulationPhases[i] + modulationRates[i] * modulationStep;
-            modulationPhases[i] = advanced >= twoPi ? advanced - twoPi : advanced;
+            const auto wholeSegments = n / modulationSegment;
+            advanceModulation (wholeSegments * modulationSegment);
+            n -= wholeSegments * modulationSegment;
+
+            if (n == 0)
+                return;
+
+            startModulationSegment();
         }
 
-    for (size_t i = 0; i < numLines; ++i)
-        swingSteps[i] = (fastSin (modulationPhases[i]) - segmentSwings[i]) / (float) modulationSegment;
-
-    segmentPosition = 0;
+        const auto taken = (int) std::min<int64_t> (n, modulationSegment - segmentPosition);
+        segmentPosition += taken;
+        n -= taken;
+    }
 }
 
 void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
@@ -211,6 +255,9 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
 
     if (segmentPosition == modulationSegment)
         startModulationSegment();
+
+    if (swingsPending)
+        computeSwings();
 
     // The lines are prepared alike and written in step, so one mask and one write index serve
     // them all. Everything the loop reads is copied into locals first: its stores could
@@ -282,6 +329,11 @@ void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcep
     std::array<std::array<float, reverbMaxSpan>, 2> injections;
     const float* inputs[] { inLeft, inRight };
 
+    // Silent lines fed silence stay silent: every sum below is a sum of zeros.
+    const auto isZero = [] (float x) { return x == 0.0f; };
+    if (silent && ! (std::all_of (inLeft, inLeft + n, isZero) && std::all_of (inRight, inRight + n, isZero)))
+        silent = false;
+
     for (size_t channel = 0; channel < 2; ++channel)
     {
         auto& preDelayLine = preDelayLines[channel];
@@ -315,6 +367,51 @@ void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcep
         const auto& injection = injections[i & 1];
         lines[i].writeEach (n, [&] (int k) { return spanOutputs[(size_t) k][i] - reflections[(size_t) k] + injection[(size_t) k]; });
     }
+
+    const float* injected[] { injections[0].data(), injections[1].data() };
+    followTail (inputs, reflections.data(), injected, n);
+}
+
+bool Reverb::quietAt (int k, const float* const* inputs, const float* reflections, const float* const* injections) const noexcept
+{
+    if (std::abs (inputs[0][k]) >= tailFloor || std::abs (inputs[1][k]) >= tailFloor)
+        return false;
+
+    // No more than this went into any line: the largest line output, the reflection and the
+    // larger injection, taken together.
+    auto largest = 0.0f;
+    for (const auto out : spanOutputs[(size_t) k])
+        largest = std::max (largest, std::abs (out));
+
+    return largest + std::abs (reflections[k]) + std::max (std::abs (injections[0][k]), std::abs (injections[1][k]))
+           < tailFloor;
+}
+
+void Reverb::followTail (const float* const* inputs, const float* reflections, const float* const* injections, int n) noexcept
+{
+    // The run of quiet samples that ends the span, counted sample by sample, so that however the
+    // stream is split into spans the tail ends on the same sample.
+    auto first = n;
+    while (first > 0 && quietAt (first - 1, inputs, reflections, injections))
+        --first;
+    quietSamples = first == 0 ? quietSamples + n : n - first;
+
+    // Checked where a modulation segment ends, a point that does not depend on the spans.
+    if (silent || quietSamples < quietNeeded || segmentPosition != modulationSegment)
+        return;
+
+    // Every sample a line or pre-delay holds came in this quiet run; the diffusers and filters,
+    // which keep theirs longer, must have fallen below the floor too. (The input may still carry
+    // the floor's worth of what the reverb itself gave out, through a shimmer.)
+    const auto belowFloor = [] (float x) { return std::abs (x) < tailFloor; };
+    for (const auto& group : diffusers)
+        for (const auto& allpass : group)
+            if (! std::all_of (allpass.line.data(), allpass.line.data() + allpass.line.size(), belowFloor))
+                return;
+
+    if (std::all_of (dampingStates.begin(), dampingStates.end(), belowFloor)
+        && belowFloor (lowCut[0].state) && belowFloor (lowCut[1].state))
+        clearSignal();
 }
 
 } // namespace halvane

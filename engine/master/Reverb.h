@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace halvane
@@ -101,6 +102,11 @@ struct ReverbAllpass
     span are fed. The shimmer, which feeds the reverb's own output back to its input, relies on
     that order.
 
+    A tail ends: once the input has stayed below tailFloor, far under the last step of a 24-bit
+    sample, for longer than any line holds, and so has everything the lines were given in that
+    time, the reverb empties itself and is silent. Spans of silence then render silence and
+    only move the modulation on, which skipSilence does at once for a whole stretch.
+
     It takes no lock and allocates only in prepare(). Run it with denormals flushed to zero
     (juce::ScopedNoDenormals): its tails decay into the denormal range. */
 class Reverb
@@ -141,6 +147,20 @@ public:
     /** The second half of the same span: its inputs. */
     void feedSpan (const float* inLeft, const float* inRight, int n) noexcept;
 
+    /** Whether the last span ended a step of the modulation: a point on a grid over the whole
+        stream, the same however it is split into spans. */
+    bool atSegmentEnd() const noexcept { return segmentPosition == modulationSegment; }
+
+    /** Every line, diffuser, pre-delay and filter holds zeros: silence in gives silence out. */
+    bool isSilent() const noexcept { return silent; }
+
+    /** What n samples of spans would do to a silent reverb fed silence, at once: they would
+        render silence, so only the modulation moves on. Only while isSilent(), between spans. */
+    void skipSilence (int64_t n) noexcept;
+
+    /** Below this, whatever a line is given is as good as silence. */
+    static constexpr float tailFloor = 5.9604645e-8f; // 2^-24
+
 private:
     // The modulation's sines are worked out every this many samples and followed linearly
     // in between. The steps count from prepare(), so that they fall on the same samples
@@ -148,7 +168,12 @@ private:
     static constexpr int modulationSegment = 32;
 
     void startModulationSegment() noexcept;
+    void advanceModulation (int64_t samples) noexcept;
+    void computeSwings() noexcept;
     void diffuse (std::array<ReverbAllpass, numDiffusers>& group, float* samples, int n) noexcept;
+    void clearSignal() noexcept;
+    bool quietAt (int k, const float* const* inputs, const float* reflections, const float* const* injections) const noexcept;
+    void followTail (const float* const* inputs, const float* reflections, const float* const* injections, int n) noexcept;
 
     float sampleRate = 44100.0f;
     std::array<DelayLine, numLines> lines;
@@ -158,6 +183,8 @@ private:
     std::array<float, numLines> lineGains {};
     std::array<float, numLines> modulationPhases {};
     std::array<float, numLines> segmentSwings {}, swingSteps {}; // sine at the step, change per sample
+    std::array<float, numLines> segmentStartPhases {};
+    bool swingsPending = false; // the current segment's swings are worked out when a span needs them
     int segmentPosition = modulationSegment;
     float modulationDepth = 0.0f;
     float modulationStep = 0.0f;
@@ -169,6 +196,10 @@ private:
 
     int shortestDiffuser = 1;
     int spanLimit = 1;
+
+    bool silent = true;
+    int64_t quietSamples = 0; // the latest run of samples with silence in and only the floor's worth given to the lines
+    int64_t quietNeeded = 0;  // the longest any line or pre-delay holds a sample
 
     // The span process() is in the middle of: its outputs, the inputs so far, and how far it is.
     struct OpenSpan

@@ -1,6 +1,7 @@
 #include "engine/master/ShimmerLine.h"
 
 #include "engine/dsp/FastMath.h"
+#include "engine/dsp/RepeatedSteps.h"
 
 #include <cmath>
 
@@ -14,16 +15,44 @@ void ShimmerLine::prepare (double sampleRate)
     for (auto& line : lines)
         line.prepare ((int) std::floor (window) + 12);
     phase = 0.0f;
+    quietSamples = lines[0].size();
+}
+
+namespace
+{
+    /** The phase runs down through the window and wraps from 0 back to just below 1. */
+    float wrapPhase (float phase) noexcept
+    {
+        if (phase < 0.0f)
+            phase += 1.0f;
+        if (phase >= 1.0f) // rounding of a tiny negative phase
+            phase = 0.0f;
+        return phase;
+    }
 }
 
 void ShimmerLine::clear() noexcept
 {
     for (auto& line : lines)
         line.clear();
+    quietSamples = lines[0].size();
+}
+
+void ShimmerLine::skipSilence (int64_t n) noexcept
+{
+    jassert (isSilent());
+    phase = stepRepeatedly (phase, -phaseStep, n, 0.0f, 1.0f, wrapPhase);
+    quietSamples += n;
 }
 
 void ShimmerLine::process (const float* const* inputs, float* const* outputs, int n) noexcept
 {
+    // The run of silent inputs that ends these n, counted sample by sample.
+    auto first = n;
+    while (first > 0 && inputs[0][first - 1] == 0.0f && inputs[1][first - 1] == 0.0f)
+        --first;
+    quietSamples = first == 0 ? quietSamples + n : n - first;
+
     constexpr auto pi = 3.14159265358979f;
     constexpr int run = 32;
     float phases[run], windows[run];
@@ -34,11 +63,7 @@ void ShimmerLine::process (const float* const* inputs, float* const* outputs, in
 
         for (int k = 0; k < length; ++k)
         {
-            phase -= phaseStep;
-            if (phase < 0.0f)
-                phase += 1.0f;
-            if (phase >= 1.0f) // rounding of a tiny negative phase
-                phase = 0.0f;
+            phase = wrapPhase (phase - phaseStep);
             phases[k] = phase;
         }
 

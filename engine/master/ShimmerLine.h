@@ -3,6 +3,7 @@
 #include "engine/master/Reverb.h"
 
 #include <array>
+#include <cstdint>
 
 namespace halvane
 {
@@ -27,8 +28,16 @@ struct ShimmerLine
         windowed taps. */
     void process (const float* const* inputs, float* const* outputs, int n) noexcept;
 
+    /** Both lines have been fed only silence for longer than they hold: their taps give silence. */
+    bool isSilent() const noexcept { return quietSamples >= lines[0].size(); }
+
+    /** What process() would do with n samples of silence in silent lines, at once: their taps
+        give silence, so only the phase moves on. Only while isSilent(). */
+    void skipSilence (int64_t n) noexcept;
+
 private:
     float phaseStep = 0.001f; // 1 / window
+    int64_t quietSamples = 0; // the latest run of silent inputs
 };
 
 } // namespace halvane

@@ -139,11 +139,16 @@ void BlockRenderer::render (juce::AudioBuffer<float>& buffer, const juce::MidiBu
         return;
 
     updateTempo (playHead);
+    pushEnvelopes();
+
+    if (midi.isEmpty() && atRest())
+        return idle (numSamples);
+
     computeBlockParams (block, nullptr);
     ++blockCount;
     block.layerEnergy = {};
     flutterAmount = *cells.flutter / 100.0f;
-    pushEnvelopes();
+    metersAtRest = false;
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
@@ -162,6 +167,42 @@ void BlockRenderer::render (juce::AudioBuffer<float>& buffer, const juce::MidiBu
 
     renderRange (left, right, rendered, numSamples - rendered);
     publishMeters (numSamples);
+}
+
+bool BlockRenderer::atRest() const noexcept
+{
+    for (const auto& v : voices)
+        if (! v.isIdle())
+            return false;
+
+    for (int j = 0; j < numLayers; ++j)
+    {
+        const auto& feed = feeds[(size_t) j];
+        if (feed.switching || feed.crossfadeGain < 1.0f || changes (feed, requested (j)))
+            return false;
+    }
+
+    return true;
+}
+
+void BlockRenderer::idle (int numSamples) noexcept
+{
+    // What renderRange would do without a voice to render and with every layer settled: move the
+    // sub-block grid and the flutter on. The block's parameters wait for a block that uses them.
+    for (auto remaining = numSamples; remaining > 0;)
+    {
+        const auto count = std::min (remaining, maxSubBlock - gridPhase);
+        gridPhase = (gridPhase + count) % maxSubBlock;
+        moveFlutter (count);
+        remaining -= count;
+    }
+
+    if (! metersAtRest)
+    {
+        block.layerEnergy = {};
+        publishMeters (numSamples);
+        metersAtRest = true;
+    }
 }
 
 void BlockRenderer::updateTempo (juce::AudioPlayHead* playHead) noexcept
@@ -448,32 +489,42 @@ BlockParams& BlockRenderer::variedParams (int voice) noexcept
     return own;
 }
 
-void BlockRenderer::handOver (int layer, int count) noexcept
+BlockRenderer::Request BlockRenderer::requested (int layer) const noexcept
 {
-    auto& slot = *slots[(size_t) layer];
-    auto& feed = feeds[(size_t) layer];
+    const auto& slot = *slots[(size_t) layer];
+    const auto& feed = feeds[(size_t) layer];
 
-    auto requested = slot.requestedIndex.load (std::memory_order_acquire);
-    const auto none = requested == SourceHandOver::emptySource;
+    auto index = slot.requestedIndex.load (std::memory_order_acquire);
+    const auto none = index == SourceHandOver::emptySource;
     if (none)
-        requested = feed.index;
+        index = feed.index;
 
     const LoadedSource* source = nullptr;
-    if (requested < 0)
+    if (index < 0)
     {
         source = slot.audioSource.load (std::memory_order_acquire);
         if (source == nullptr)
         {
             source = feed.source;
-            requested = feed.index;
+            index = feed.index;
         }
     }
 
-    const auto index = requested >= SourceHandOver::loadedSource ? requested : 0;
-    const auto changed = none != feed.none
-                         || (! none && (index != feed.index || (index < 0 && source != feed.source)));
+    return { source, index >= SourceHandOver::loadedSource ? index : 0, none };
+}
 
-    if (changed)
+bool BlockRenderer::changes (const LayerFeed& feed, const Request& request) noexcept
+{
+    return request.none != feed.none
+           || (! request.none && (request.index != feed.index || (request.index < 0 && request.source != feed.source)));
+}
+
+void BlockRenderer::handOver (int layer, int count) noexcept
+{
+    auto& feed = feeds[(size_t) layer];
+    const auto request = requested (layer);
+
+    if (changes (feed, request))
     {
         if (feed.index == noSourceYet)
             feed.crossfadeGain = 0.0f;
@@ -483,11 +534,11 @@ void BlockRenderer::handOver (int layer, int count) noexcept
     if (feed.switching && feed.crossfadeGain <= 0.0f)
     {
         ++feed.changeCounter;
-        feed.source = source;
-        feed.index = index;
-        feed.none = none;
+        feed.source = request.source;
+        feed.index = request.index;
+        feed.none = request.none;
         feed.switching = false;
-        slot.sourceInUse.store (source, std::memory_order_release);
+        slots[(size_t) layer]->sourceInUse.store (request.source, std::memory_order_release);
     }
 
     const auto step = (float) count / (sampleRate * crossfadeSeconds);
@@ -501,16 +552,20 @@ void BlockRenderer::handOver (int layer, int count) noexcept
     out.crossfadeGain = feed.none ? 0.0f : feed.crossfadeGain;
 }
 
-void BlockRenderer::advanceFlutter (int count) noexcept
+void BlockRenderer::moveFlutter (int count) noexcept
 {
     const auto dt = (float) count / sampleRate;
     flutterPhaseA += 6.3f * dt;
     flutterPhaseA -= std::floor (flutterPhaseA);
     flutterPhaseB += 11.7f * dt;
     flutterPhaseB -= std::floor (flutterPhaseB);
-    const auto modulation = flutterModulator.next (16.0f, dt, flutterSeed);
+    flutterModulator.next (16.0f, dt, flutterSeed);
+}
 
-    block.flutter = (0.55f * sineAt (flutterPhaseA) + 0.25f * sineAt (flutterPhaseB) + 0.35f * modulation)
+void BlockRenderer::advanceFlutter (int count) noexcept
+{
+    moveFlutter (count);
+    block.flutter = (0.55f * sineAt (flutterPhaseA) + 0.25f * sineAt (flutterPhaseB) + 0.35f * flutterModulator.value)
                     * flutterAmount * 16.0f;
 }
 

@@ -43,7 +43,8 @@ public:
     void reset() noexcept;
 
     /** Replaces the buffer's first two channels with the voices' mix for the block's MIDI,
-        reading the tempo from the play head (which may be null). */
+        reading the tempo from the play head (which may be null). A block without events while no
+        voice sounds and every layer's source is settled is silence, and costs next to nothing. */
     void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, juce::AudioPlayHead* playHead) noexcept;
 
     /** Published at the end of every block for the editor (any thread may read them). */
@@ -54,7 +55,7 @@ public:
     // Read-only views for tests and the editor's curves.
     const Voice& voice (int index) const noexcept { return voices[(size_t) index]; }
     uint64_t serial (int index) const noexcept { return serials[(size_t) index]; }
-    const BlockParams& blockParams() const noexcept { return block; }
+    const BlockParams& blockParams() const noexcept { return block; } // as of the last block with voices or events
     const LayerFeed& feed (int layer) const noexcept { return feeds[(size_t) layer]; }
     double tempo() const noexcept { return bpm; }
     bool pedalDown() const noexcept { return pedal; }
@@ -67,6 +68,19 @@ private:
     float rateOf (const float* syncCell, const float* hzCell, const Offsets* offsets) const noexcept;
     Envelope::Parameters envelopeSettings (const Offsets* offsets) const noexcept;
     bool varyActive() const noexcept;
+
+    /** What a layer's slot asks its feed to play. */
+    struct Request
+    {
+        const LoadedSource* source;
+        int index;
+        bool none;
+    };
+
+    Request requested (int layer) const noexcept;
+    static bool changes (const LayerFeed& feed, const Request& request) noexcept;
+    bool atRest() const noexcept;
+    void idle (int numSamples) noexcept;
 
     void updateTempo (juce::AudioPlayHead* playHead) noexcept;
     void pushEnvelopes() noexcept;
@@ -86,6 +100,7 @@ private:
     void finishGroup (const int* indices, int size, float* left, float* right, int count) noexcept;
     BlockParams& variedParams (int voice) noexcept;
     void handOver (int layer, int count) noexcept;
+    void moveFlutter (int count) noexcept;
     void advanceFlutter (int count) noexcept;
     void publishMeters (int numSamples) noexcept;
 
@@ -109,6 +124,7 @@ private:
     double bpm = 120.0;
     std::array<LayerFeed, numLayers> feeds {};
     int gridPhase = 0; // samples rendered since the last 32-sample grid line
+    bool metersAtRest = false; // the meters show an idle block
 
     Envelope::Parameters lastPushed;
     bool envelopeDirty = true; // forces a push after prepare or after VARY was active

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/FloatLanes.h"
 #include "engine/sources/LoadedSource.h"
+#include "engine/dsp/TinyStates.h"
 #include "engine/dsp/Xorshift.h"
 
 #include <algorithm>
@@ -18,14 +19,6 @@ namespace
     constexpr float cutSeconds = 0.008f;
     // Rounding leaves a residue when the cut gain steps down to zero; below this it has ended.
     constexpr float cutEndTolerance = 0.0001f;
-    // Filter states below this are inaudible; clearing them keeps a silent voice free of denormals.
-    constexpr float stateFloor = 1.0e-20f;
-
-    float flushTiny (float x) noexcept
-    {
-        return std::abs (x) < stateFloor ? 0.0f : x;
-    }
-
     /** Left and right gain of a signal panned by p (-1..1): the far side is turned down. */
     float leftOfPan (float p) noexcept { return p > 0.0f ? 1.0f - p : 1.0f; }
     float rightOfPan (float p) noexcept { return p < 0.0f ? 1.0f + p : 1.0f; }

@@ -145,6 +145,30 @@ TEST (BlockRenderer, TheHostBlockSizeDoesNotChangeTheSound)
     }
 }
 
+TEST (BlockRenderer, IdleBlocksMoveOnAsRenderedOnesWould)
+{
+    // A controller the instrument ignores makes every block of the reference one with events,
+    // which is rendered in full; without it, blocks with no voice sounding are idle.
+    std::vector<Event> events { { 100, on (60) }, { 130, on (67, 80) }, { 5000, off (60) }, { 5000, off (67) },
+                                { 96000 + 77, on (64) }, { 96000 + 900, on (72) }, { 120000, off (64) } };
+    auto rendered = events;
+    for (int start = 0; start < 130000; start += 256)
+        rendered.push_back ({ start, controller (3, 0) });
+
+    auto idle = makeHost();
+    auto reference = makeHost();
+    for (auto* host : { idle.get(), reference.get() })
+    {
+        host->set ("release", 0.2f);
+        host->set ("flutter", 60.0f);
+        host->set ("glide", 0.5f);
+    }
+
+    const auto out = play (*idle, events, 130048, 256);
+    EXPECT_EQ (out, play (*reference, rendered, 130048, 256));
+    EXPECT_NE (out[96000 + 100], 0.0f);
+}
+
 TEST (BlockRenderer, TwoFreshInstancesSoundAlike)
 {
     const std::vector<Event> events { { 0, on (48) }, { 10, on (55) }, { 3000, off (48) } };

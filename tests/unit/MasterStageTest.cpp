@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -498,6 +499,60 @@ TEST (MasterStage, AMinuteAtExtremesStaysFiniteBoundedAndFreeOfDenormals)
                 }
         }
     }
+}
+
+TEST (MasterStage, OnceSilentItSkipsSilenceAndSoundsAsTheWholeChainWould)
+{
+    // Every stage that keeps a state or keeps time, on; a one-second decay keeps the tail short.
+    auto everyStage = everythingAtMaximum();
+    everyStage.reverbDecay = 1.0f;
+    everyStage.reverbSize = 30.0f;
+    everyStage.crush = 40.0f;
+    everyStage.saturation = 60.0f;
+    everyStage.tone = -50.0f;
+    auto defaults = MasterSettings {};
+    defaults.reverbDecay = 1.0f;
+
+    // A burst, eight seconds of silence, a second burst starting inside a block, and silence.
+    const auto length = 10 * 48000, secondBurst = 8 * 48000 + 1000;
+    auto input = noise (length, 0.5f);
+    for (int i = 12000; i < length; ++i)
+        if (i < secondBurst || i >= secondBurst + 4800)
+            input.left[(size_t) i] = input.right[(size_t) i] = 0.0f;
+
+    for (const auto* settings : { &defaults, &everyStage })
+        for (const auto blockSize : { 256, 100 })
+        {
+            MasterStage whole, skipping;
+            whole.skipsSilence = false;
+            for (auto* stage : { &whole, &skipping })
+                stage->prepare (48000.0, *settings);
+
+            const auto expected = run (whole, input, *settings, 256);
+
+            auto out = input;
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            int skippedBlocks = 0, firstSkipped = -1;
+            for (int start = 0; start < length; start += blockSize)
+            {
+                const auto n = std::min (blockSize, length - start);
+                buffer.copyFrom (0, 0, input.left.data() + start, n);
+                buffer.copyFrom (1, 0, input.right.data() + start, n);
+                skipping.process (buffer, n, *settings);
+                std::copy_n (buffer.getReadPointer (0), n, out.left.begin() + start);
+                std::copy_n (buffer.getReadPointer (1), n, out.right.begin() + start);
+                if (skipping.skippedLastBlock() && skippedBlocks++ == 0)
+                    firstSkipped = start;
+            }
+
+            const auto which = (settings == &defaults ? "defaults" : "every stage") + std::string (", blocks of ")
+                               + std::to_string (blockSize);
+            EXPECT_GT (firstSkipped, 12000) << which;
+            EXPECT_LT (firstSkipped, secondBurst - 48000) << which;
+            EXPECT_GT (skippedBlocks, 48000 / blockSize) << which;
+            EXPECT_EQ (out.left, expected.left) << which;
+            EXPECT_EQ (out.right, expected.right) << which;
+        }
 }
 
 TEST (MasterStage, BlockSizeDoesNotChangeTheSound)

@@ -229,6 +229,69 @@ TEST (Reverb, SpansOfAnyLengthSoundTheSame)
     }
 }
 
+TEST (Reverb, ATailEndsOnOneSampleHoweverItIsSplitAndSkippingItsSilenceChangesNothing)
+{
+    // The master stage's default settings, with a one-second decay to keep the tail short.
+    auto single = makeReverb (48000.0, { 1.78f, 1.0f, 6500.0f, 0.5f, 0.8f, 70.0f, 23.0f });
+    auto spans = makeReverb (48000.0, { 1.78f, 1.0f, 6500.0f, 0.5f, 0.8f, 70.0f, 23.0f });
+    ASSERT_TRUE (single.isSilent()) << "prepared, a reverb holds nothing";
+
+    // A burst, seven seconds of silence, a second burst and a second of silence.
+    const auto length = 9 * 48000, secondBurst = 7 * 48000 + 12345;
+    Response input { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    uint32_t seed = 99;
+    for (int i = 0; i < length; ++i)
+        if (i < 12000 || (i >= secondBurst && i < secondBurst + 4800))
+        {
+            input.left[(size_t) i] = 0.5f * halvane::signedDraw (seed);
+            input.right[(size_t) i] = 0.5f * halvane::signedDraw (seed);
+        }
+
+    const juce::ScopedNoDenormals noDenormals;
+    auto expected = input, out = input;
+    int endedAt = -1, skipped = 0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        single.renderSpan (&expected.left[(size_t) i], &expected.right[(size_t) i], 1);
+        single.feedSpan (&input.left[(size_t) i], &input.right[(size_t) i], 1);
+        if (endedAt < 0 && single.isSilent())
+            endedAt = i + 1;
+    }
+
+    // Random spans, and random stretches skipped wherever the reverb is silent and fed silence.
+    for (int i = 0, n = 0; i < length; i += n)
+    {
+        n = std::min ({ length - i, 1 + (int) (halvane::unitDraw (seed) * 3000.0f) });
+        const auto silentIn = std::all_of (input.left.begin() + i, input.left.begin() + i + n, [] (float x) { return x == 0.0f; });
+
+        if (spans.isSilent() && silentIn)
+        {
+            spans.skipSilence (n);
+            std::fill_n (out.left.begin() + i, n, 0.0f);
+            std::fill_n (out.right.begin() + i, n, 0.0f);
+            skipped += n;
+            continue;
+        }
+
+        n = std::min (n, spans.spanLength());
+        spans.renderSpan (&out.left[(size_t) i], &out.right[(size_t) i], n);
+        spans.feedSpan (&input.left[(size_t) i], &input.right[(size_t) i], n);
+    }
+
+    ASSERT_GT (endedAt, 12000) << "the tail ends";
+    EXPECT_LT (endedAt, secondBurst);
+    EXPECT_GT (skipped, 48000);
+
+    // It ended once it had fallen below anything a 24-bit sample can hold.
+    for (auto i = (size_t) endedAt - 4800; i < (size_t) endedAt; ++i)
+        ASSERT_LT (std::max (std::abs (expected.left[i]), std::abs (expected.right[i])), Reverb::tailFloor) << i;
+
+    EXPECT_EQ (out.left, expected.left);
+    EXPECT_EQ (out.right, expected.right);
+    EXPECT_FALSE (allZero (std::vector<float> (expected.left.begin() + secondBurst, expected.left.end())));
+}
+
 TEST (Reverb, ProcessingAndNewSettingsAllocateNothing)
 {
     auto reverb = makeReverb (96000.0, {});
