@@ -53,11 +53,19 @@ struct TextureGenerator
         "Tape Hiss". */
     void render (int kind, float gain, float* left, float* right, int count) noexcept;
 
-    /** render for one to four generators of the same kind and gain at once, each into its own
-        outputs: the same samples, in less time, since they run side by side. */
+    /** The most generators renderTogether takes at once. */
+    static constexpr int maxTogether = 8;
+
+    /** render for one to eight generators of the same kind and gain at once, each into its own
+        outputs: the same samples, in less time, since they run side by side (four at a time in
+        SSE2, or eight in AVX2 once prepareTextures has found it). */
     static void renderTogether (TextureGenerator* const* generators, int numGenerators, int kind, float gain,
                                 float* const* lefts, float* const* rights, int count) noexcept;
 };
+
+/** Builds the gain table and picks the widest loop the processor runs. Any thread; call it
+    before the first note. */
+void prepareTextures();
 
 /** The calibration run behind textureGain: the gain that brings each texture
     to the same loudness. */

@@ -40,6 +40,7 @@ BlockRenderer::BlockRenderer (ambient::BaseProcessor& owner, const ParameterPoin
 
     flutterModulator.randomise (flutterSeed);
     prepareOscillatorTables();
+    prepareTextures();
 }
 
 void BlockRenderer::prepare (double newSampleRate)
@@ -405,8 +406,8 @@ void BlockRenderer::renderRange (float* left, float* right, int start, int lengt
 
         advanceFlutter (count);
 
-        // Voices go in groups of four, whose textures and filters run side by side; each adds to
-        // the output in turn.
+        // Voices go in groups, whose textures and filters run side by side; each adds to the
+        // output in turn.
         int group[Voice::maxGroup];
         int grouped = 0;
         for (int i = 0; i < numVoices; ++i)

@@ -402,11 +402,16 @@ void Voice::shapeOutputs (Voice* const* voices, int numVoices, float* left, floa
     for (int v = 0; v < numVoices; ++v)
         voices[v]->envelopeGains (voices[v]->scratch.unisonLeft.data(), count); // free once the layers are mixed
 
-    switch (std::clamp (filterType, 0, 2))
+    // The filters run a lane's worth of voices at a time, which add to the outputs in turn.
+    for (int first = 0; first < numVoices; first += FloatLanes::count)
     {
-        case 1:  return filterInto<FilterType::bandPass> (voices, numVoices, left, right, count);
-        case 2:  return filterInto<FilterType::highPass> (voices, numVoices, left, right, count);
-        default: return filterInto<FilterType::lowPass> (voices, numVoices, left, right, count);
+        const auto lanes = std::min (FloatLanes::count, numVoices - first);
+        switch (std::clamp (filterType, 0, 2))
+        {
+            case 1:  filterInto<FilterType::bandPass> (voices + first, lanes, left, right, count); break;
+            case 2:  filterInto<FilterType::highPass> (voices + first, lanes, left, right, count); break;
+            default: filterInto<FilterType::lowPass> (voices + first, lanes, left, right, count); break;
+        }
     }
 }
 
@@ -429,7 +434,7 @@ void Voice::filterInto (Voice* const* voices, int numVoices, float* left, float*
 {
     using Lanes = FloatLanes;
     constexpr int lanes = Lanes::count;
-    static_assert (maxGroup == lanes, "one voice in each lane");
+    numVoices = std::min (numVoices, lanes);
 
     alignas (16) static const float silence[maxBlockSize] {};
     const float* inputs[2][lanes];

@@ -69,7 +69,7 @@ struct Voice
     static constexpr int maxVaryOffsets = 256;
     static constexpr int numLayers = BlockParams::numLayers;
     static constexpr int textureLayer = 2;
-    static constexpr int maxGroup = 4; // voices taken through render side by side
+    static constexpr int maxGroup = TextureGenerator::maxTogether; // voices taken through render side by side
 
     int note = -1;
     bool keyDown = false;
@@ -108,7 +108,7 @@ struct Voice
         tonal layers for count (<= 32) samples and moves the texture layer's drift;
         renderTextures renders at once the built-in textures of those voices that began and play
         the first kind due; endMix mixes the texture layer (rendering it if still due) and sets
-        the filter; shapeOutputs filters and shapes the mix of each of up to four voices, which
+        the filter; shapeOutputs filters and shapes the mix of each of up to maxGroup voices, which
         mixed the same count, and adds them to both outputs in the order given. */
     void beginMix (int count, BlockParams& params) noexcept;
     static void renderTextures (Voice* const* voices, int numVoices, int count) noexcept;

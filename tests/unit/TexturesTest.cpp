@@ -1,4 +1,5 @@
 #include "engine/sources/Textures.h"
+#include "engine/sources/TextureKernel.h"
 
 #include "tests/support/AllocationCounter.h"
 
@@ -174,6 +175,29 @@ TEST (Textures, NamesCountsAndGainsClampTheirIndex)
         EXPECT_EQ (halvane::builtInName (c.isTexture, c.index), c.name) << c.isTexture << " " << c.index;
 }
 
+/** Renders count samples of a kind for a group of generators in one lane width or the other,
+    into out: each generator's left and then right samples. */
+void renderInLanes (std::vector<TextureGenerator>& generators, int kind, bool wide, float* out, int count)
+{
+    const auto group = (int) generators.size();
+    std::vector<TextureGenerator*> pointers;
+    std::vector<float*> lefts, rights;
+    halvane::textureKernel::Coefficients k[TextureGenerator::maxTogether];
+    for (int g = 0; g < group; ++g)
+    {
+        pointers.push_back (&generators[(size_t) g]);
+        lefts.push_back (out + 2 * g * count);
+        rights.push_back (out + (2 * g + 1) * count);
+        k[g] = halvane::textureKernel::coefficientsFor (generators[(size_t) g], kind, count);
+    }
+
+    if (wide)
+        return halvane::textureKernel::renderGeneratorsWide (kind, pointers.data(), group, k, 0.9f, lefts.data(),
+                                                             rights.data(), count);
+    for (int first = 0; first < group; first += 4)
+        halvane::textureKernel::renderGeneratorsNarrow (kind, pointers.data() + first, std::min (4, group - first),
+                                                        k + first, 0.9f, lefts.data() + first, rights.data() + first, count);
+}
 } // namespace
 
 // Voices render their textures side by side; each must still hear exactly its own generator,
@@ -191,7 +215,7 @@ TEST (Textures, RenderingTogetherGivesEachGeneratorItsOwnSamples)
 
     for (int kind = 0; kind < halvane::textureCount; ++kind)
     {
-        for (int group = 1; group <= 4; ++group)
+        for (int group = 1; group <= TextureGenerator::maxTogether; ++group)
         {
             std::vector<TextureGenerator> generators ((size_t) group);
             std::vector<TextureGenerator*> pointers;
@@ -230,4 +254,30 @@ TEST (Textures, RenderingTogetherGivesEachGeneratorItsOwnSamples)
             }
         }
     }
+}
+
+TEST (Textures, BothLoopWidthsGiveTheSameSamples)
+{
+    if (! juce::SystemStats::hasAVX2())
+        GTEST_SKIP() << "the processor has no AVX2";
+
+    constexpr int count = 29, calls = 300;
+    for (int kind = 0; kind < halvane::textureCount; ++kind)
+        for (int group = 1; group <= TextureGenerator::maxTogether; ++group)
+        {
+            std::vector<TextureGenerator> narrow ((size_t) group), wide ((size_t) group);
+            for (int g = 0; g < group; ++g)
+            {
+                narrow[(size_t) g].init ((uint32_t) (5 + 13 * g), 44100.0f);
+                wide[(size_t) g].init ((uint32_t) (5 + 13 * g), 44100.0f);
+            }
+
+            std::vector<float> narrowOut (2 * (size_t) group * count), wideOut (narrowOut.size());
+            for (int call = 0; call < calls; ++call)
+            {
+                renderInLanes (narrow, kind, false, narrowOut.data(), count);
+                renderInLanes (wide, kind, true, wideOut.data(), count);
+                ASSERT_EQ (narrowOut, wideOut) << "kind " << kind << ", group of " << group << ", call " << call;
+            }
+        }
 }

@@ -1,0 +1,341 @@
+#pragma once
+
+#include "engine/sources/Textures.h"
+#include "engine/dsp/Xorshift.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <type_traits>
+
+// The sample loops of the built-in textures, written once for any lane width: one generator in
+// each lane, so that several voices' textures run side by side. Each width is compiled in a file
+// of its own with the instructions it needs (Textures.cpp four lanes in SSE2,
+// TextureKernelWide.cpp eight in AVX2). Everything here is a template on the lanes, so that no
+// function compiled for a wider instruction set can stand in for a narrower one at link time.
+//
+// A Lanes type gives: count; Float, with the plain IEEE operators lane by lane (so each lane
+// computes exactly what the same expression computes in floats); gather (values of up to count
+// generators, the lanes past the last repeating it); load and store; lanesBelow (a mask of the
+// lanes where a < b); storeColumns<n> (rows of samples, one lane per generator, into each of n
+// generators' outputs); and Draws<n>, the random states of n generators stepped as nextRandom
+// steps one.
+namespace halvane::textureKernel
+{
+
+enum Kind { air, pinkMist, deepRumble, vinylDust, nightWind, softRain };
+
+/** What one render call reads but does not change: the one-pole factors, the event chances
+    and the band-pass coefficients of "Night Wind". */
+struct Coefficients
+{
+    TextureGenerator::Poles poles;
+    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+};
+
+/** A random impulse of amplitude floor..1 and random sign, drawn from the next two steps (the
+    sign first: the order of the draws is part of the sound). A template, as everything here. */
+template <typename Lanes>
+float impulse (uint32_t& rng, float floor) noexcept
+{
+    const auto sign = signedDraw (rng);
+    const auto size = floor + (1.0f - floor) * unitDraw (rng);
+    return size * sign;
+}
+
+/** In the lanes whose next draw falls below chance, a random impulse; elsewhere current. Events
+    are rare, so the impulses are drawn one generator at a time. */
+template <typename Lanes, typename Draws>
+typename Lanes::Float impulseBelow (typename Lanes::Float chance, Draws& rng, float floor,
+                                    typename Lanes::Float current) noexcept
+{
+    const auto fires = Lanes::lanesBelow (rng.unit(), chance);
+    if (fires == 0)
+        return current;
+
+    alignas (32) float values[Lanes::count];
+    Lanes::store (values, current);
+    rng.forEachState ([&] (int g, uint32_t& state)
+    {
+        if ((fires >> g) & 1)
+            values[g] = impulse<Lanes> (state, floor);
+    });
+    return Lanes::load (values);
+}
+
+/** The coefficients of each generator, one per lane. */
+template <typename Lanes>
+struct LaneCoefficients
+{
+    using F = typename Lanes::Float;
+    F c200, c1500, c3000, c4000, c6000, c9000, crackleChance, dropChance, a1, a2, a3;
+
+    LaneCoefficients (const Coefficients* k, int n) noexcept
+        : c200 (Lanes::gather (n, [k] (int g) { return k[g].poles.c200; })),
+          c1500 (Lanes::gather (n, [k] (int g) { return k[g].poles.c1500; })),
+          c3000 (Lanes::gather (n, [k] (int g) { return k[g].poles.c3000; })),
+          c4000 (Lanes::gather (n, [k] (int g) { return k[g].poles.c4000; })),
+          c6000 (Lanes::gather (n, [k] (int g) { return k[g].poles.c6000; })),
+          c9000 (Lanes::gather (n, [k] (int g) { return k[g].poles.c9000; })),
+          crackleChance (Lanes::gather (n, [k] (int g) { return k[g].poles.crackleChance; })),
+          dropChance (Lanes::gather (n, [k] (int g) { return k[g].poles.dropChance; })),
+          a1 (Lanes::gather (n, [k] (int g) { return k[g].a1; })),
+          a2 (Lanes::gather (n, [k] (int g) { return k[g].a2; })),
+          a3 (Lanes::gather (n, [k] (int g) { return k[g].a3; }))
+    {
+    }
+};
+
+/** The states a texture kind runs on; the others are neither read nor written. */
+enum States : unsigned
+{
+    pinkStates = 1u << 0,
+    rumbleState = 1u << 1,
+    lowpassState = 1u << 2,
+    hissLowState = 1u << 3,
+    rainLowState = 1u << 4,
+    crackleState = 1u << 5,
+    dropState = 1u << 6,
+    bandStates = 1u << 7,
+};
+
+/** One channel's states of the generators as plain locals, so that a sample loop keeps them in
+    registers: those of the states given. */
+template <typename Lanes, unsigned states>
+struct Channel
+{
+    using F = typename Lanes::Float;
+    F pink[7] {};
+    F rumble {}, lowpass {}, hissLow {}, rainLow {}, crackle {}, drop {}, ic1 {}, ic2 {};
+
+    Channel (TextureGenerator* const* gs, int n, int c) noexcept
+    {
+        const auto load = [=] (unsigned state, F& to, auto field)
+        {
+            if (states & state)
+                to = Lanes::gather (n, [=] (int g) { return field (*gs[g]); });
+        };
+
+        for (int i = 0; i < 7; ++i)
+            load (pinkStates, pink[i], [=] (const TextureGenerator& g) { return g.pink[c][i]; });
+        load (rumbleState, rumble, [=] (const TextureGenerator& g) { return g.rumble[c]; });
+        load (lowpassState, lowpass, [=] (const TextureGenerator& g) { return g.lowpass[c]; });
+        load (hissLowState, hissLow, [=] (const TextureGenerator& g) { return g.hissLow[c]; });
+        load (rainLowState, rainLow, [=] (const TextureGenerator& g) { return g.rainLow[c]; });
+        load (crackleState, crackle, [=] (const TextureGenerator& g) { return g.crackle[c]; });
+        load (dropState, drop, [=] (const TextureGenerator& g) { return g.drop[c]; });
+        load (bandStates, ic1, [=] (const TextureGenerator& g) { return g.windBand[c][0]; });
+        load (bandStates, ic2, [=] (const TextureGenerator& g) { return g.windBand[c][1]; });
+    }
+
+    void saveTo (TextureGenerator* const* gs, int n, int c) const noexcept
+    {
+        const auto save = [=] (unsigned state, F from, auto field)
+        {
+            if (! (states & state))
+                return;
+            alignas (32) float values[Lanes::count];
+            Lanes::store (values, from);
+            for (int g = 0; g < n; ++g)
+                field (*gs[g]) = values[g];
+        };
+
+        for (int i = 0; i < 7; ++i)
+            save (pinkStates, pink[i], [=] (TextureGenerator& g) -> float& { return g.pink[c][i]; });
+        save (rumbleState, rumble, [=] (TextureGenerator& g) -> float& { return g.rumble[c]; });
+        save (lowpassState, lowpass, [=] (TextureGenerator& g) -> float& { return g.lowpass[c]; });
+        save (hissLowState, hissLow, [=] (TextureGenerator& g) -> float& { return g.hissLow[c]; });
+        save (rainLowState, rainLow, [=] (TextureGenerator& g) -> float& { return g.rainLow[c]; });
+        save (crackleState, crackle, [=] (TextureGenerator& g) -> float& { return g.crackle[c]; });
+        save (dropState, drop, [=] (TextureGenerator& g) -> float& { return g.drop[c]; });
+        save (bandStates, ic1, [=] (TextureGenerator& g) -> float& { return g.windBand[c][0]; });
+        save (bandStates, ic2, [=] (TextureGenerator& g) -> float& { return g.windBand[c][1]; });
+    }
+};
+
+/** Paul Kellet's refined pink filter over one channel's seven states. */
+template <typename F>
+forcedinline F pinkNoise (F* b, F w) noexcept
+{
+    b[0] = 0.99886f * b[0] + 0.0555179f * w;
+    b[1] = 0.99332f * b[1] + 0.0750759f * w;
+    b[2] = 0.969f * b[2] + 0.153852f * w;
+    b[3] = 0.8665f * b[3] + 0.3104856f * w;
+    b[4] = 0.55f * b[4] + 0.5329522f * w;
+    b[5] = -0.7616f * b[5] - 0.016898f * w;
+    const auto pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362f * w;
+    b[6] = 0.115926f * w;
+    return pink;
+}
+
+// One texture kind's sample of a channel from the white draw w, with the states it runs on; the
+// random events draw further values from rng.
+template <typename Lanes, typename Draws>
+struct Steps
+{
+    using F = typename Lanes::Float;
+    using K = LaneCoefficients<Lanes>;
+    template <unsigned states>
+    using State = Channel<Lanes, states>;
+
+    static constexpr unsigned airStates = lowpassState;
+    static forcedinline F air (State<airStates>& s, F w, Draws&, const K& k) noexcept
+    {
+        s.lowpass += (w - s.lowpass) * k.c4000;
+        return w - s.lowpass;
+    }
+
+    static constexpr unsigned pinkMistStates = pinkStates;
+    static forcedinline F pink (State<pinkMistStates>& s, F w, Draws&, const K&) noexcept
+    {
+        return pinkNoise (s.pink, w) * 0.11f;
+    }
+
+    static constexpr unsigned rumbleStates = rumbleState | lowpassState;
+    static forcedinline F rumble (State<rumbleStates>& s, F w, Draws&, const K& k) noexcept
+    {
+        s.rumble = 0.03f * w + 0.997f * s.rumble;
+        s.lowpass += (s.rumble - s.lowpass) * k.c200;
+        return s.lowpass;
+    }
+
+    static constexpr unsigned dustStates = lowpassState | crackleState;
+    static forcedinline F dust (State<dustStates>& s, F w, Draws& rng, const K& k) noexcept
+    {
+        s.lowpass += (w - s.lowpass) * k.c6000;
+        s.crackle = impulseBelow<Lanes> (k.crackleChance, rng, 0.4f, s.crackle);
+        s.crackle *= 0.82f;
+        return 0.12f * s.lowpass + s.crackle;
+    }
+
+    static constexpr unsigned windStates = bandStates;
+    static forcedinline F wind (State<windStates>& s, F w, Draws&, const K& k) noexcept
+    {
+        const auto bp = k.a1 * s.ic1 + k.a2 * (w - s.ic2);
+        const auto lp = s.ic2 + k.a2 * s.ic1 + k.a3 * (w - s.ic2);
+        s.ic1 = 2.0f * bp - s.ic1;
+        s.ic2 = 2.0f * lp - s.ic2;
+        return bp;
+    }
+
+    static constexpr unsigned rainStates = dropState | rainLowState | pinkStates;
+    static forcedinline F rain (State<rainStates>& s, F w, Draws& rng, const K& k) noexcept
+    {
+        s.drop = impulseBelow<Lanes> (k.dropChance, rng, 0.3f, s.drop);
+        s.drop *= 0.93f;
+        s.rainLow += (s.drop - s.rainLow) * k.c3000;
+        return pinkNoise (s.pink, w) * 0.11f * 0.35f + (s.drop - s.rainLow) * 1.6f;
+    }
+
+    static constexpr unsigned hissStates = lowpassState | hissLowState;
+    static forcedinline F hiss (State<hissStates>& s, F w, Draws&, const K& k) noexcept
+    {
+        s.lowpass += (w - s.lowpass) * k.c9000;
+        s.hissLow += (s.lowpass - s.hissLow) * k.c1500;
+        return s.lowpass - s.hissLow;
+    }
+};
+
+/** The sample loop of one kind, chosen once per call, over n generators in the lanes of one set
+    of registers; each one's left and right draw in turn. */
+template <typename Lanes, int n, unsigned states, typename Step>
+void renderKind (Step step, TextureGenerator* const* generators, const Coefficients* k, float gain,
+                 float* const* lefts, float* const* rights, int count) noexcept
+{
+    constexpr int chunk = 32;
+    const LaneCoefficients<Lanes> lanes (k, n);
+    Channel<Lanes, states> l (generators, n, 0), r (generators, n, 1);
+    typename Lanes::template Draws<n> rng (generators);
+    const typename Lanes::Float gains (gain);
+
+    for (int done = 0; done < count; done += chunk)
+    {
+        const auto length = std::min (count - done, chunk);
+        alignas (32) float outLeft[chunk][Lanes::count], outRight[chunk][Lanes::count];
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto wl = rng.signedUnit();
+            Lanes::store (outLeft[i], step (l, wl, rng, lanes) * gains);
+            const auto wr = rng.signedUnit();
+            Lanes::store (outRight[i], step (r, wr, rng, lanes) * gains);
+        }
+
+        Lanes::template storeColumns<n> (outLeft, lefts, done, length);
+        Lanes::template storeColumns<n> (outRight, rights, done, length);
+    }
+
+    rng.saveTo (generators);
+    l.saveTo (generators, n, 0);
+    r.saveTo (generators, n, 1);
+}
+
+template <typename Lanes, int n>
+void renderKindOf (int kind, TextureGenerator* const* generators, const Coefficients* k, float gain,
+                   float* const* lefts, float* const* rights, int count) noexcept
+{
+    using S = Steps<Lanes, typename Lanes::template Draws<n>>;
+    const auto render = [&] (auto states, auto step)
+    {
+        renderKind<Lanes, n, decltype (states)::value> (step, generators, k, gain, lefts, rights, count);
+    };
+
+    // Each step in a lambda of its own type, so that the sample loop is compiled around it.
+    switch (kind)
+    {
+        case air:        return render (std::integral_constant<unsigned, S::airStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::air (s, w, rng, c); });
+        case pinkMist:   return render (std::integral_constant<unsigned, S::pinkMistStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::pink (s, w, rng, c); });
+        case deepRumble: return render (std::integral_constant<unsigned, S::rumbleStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::rumble (s, w, rng, c); });
+        case vinylDust:  return render (std::integral_constant<unsigned, S::dustStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::dust (s, w, rng, c); });
+        case nightWind:  return render (std::integral_constant<unsigned, S::windStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::wind (s, w, rng, c); });
+        case softRain:   return render (std::integral_constant<unsigned, S::rainStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::rain (s, w, rng, c); });
+        default:         return render (std::integral_constant<unsigned, S::hissStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::hiss (s, w, rng, c); }); // "Tape Hiss"
+    }
+}
+
+/** Renders kind for 1 .. Lanes::count generators at once. */
+template <typename Lanes>
+void renderGenerators (int kind, TextureGenerator* const* generators, int numGenerators, const Coefficients* k,
+                       float gain, float* const* lefts, float* const* rights, int count) noexcept
+{
+    const auto render = [&] (auto n) { renderKindOf<Lanes, decltype (n)::value> (kind, generators, k, gain, lefts, rights, count); };
+
+    if constexpr (Lanes::count > 4)
+    {
+        switch (numGenerators)
+        {
+            case 5:  return render (std::integral_constant<int, 5>());
+            case 6:  return render (std::integral_constant<int, 6>());
+            case 7:  return render (std::integral_constant<int, 7>());
+            case 8:  return render (std::integral_constant<int, 8>());
+            default: break;
+        }
+    }
+
+    switch (numGenerators)
+    {
+        case 1:  return render (std::integral_constant<int, 1>());
+        case 2:  return render (std::integral_constant<int, 2>());
+        case 3:  return render (std::integral_constant<int, 3>());
+        default: return render (std::integral_constant<int, 4>());
+    }
+}
+
+/** What one render call of a kind reads, made once per call: it moves "Night Wind"'s slow
+    modulator on by the call's length. */
+Coefficients coefficientsFor (TextureGenerator& generator, int kind, int count) noexcept;
+
+/** The loop of one width: renders kind for numGenerators (up to its lanes) generators. */
+using GeneratorRenderer = void (*) (int kind, TextureGenerator* const* generators, int numGenerators,
+                                    const Coefficients* k, float gain, float* const* lefts, float* const* rights,
+                                    int count) noexcept;
+
+/** Four lanes in SSE2, which every processor the instrument runs on has. */
+void renderGeneratorsNarrow (int kind, TextureGenerator* const* generators, int numGenerators, const Coefficients* k,
+                             float gain, float* const* lefts, float* const* rights, int count) noexcept;
+
+/** Eight lanes in AVX2: call it only where the processor has it. */
+void renderGeneratorsWide (int kind, TextureGenerator* const* generators, int numGenerators, const Coefficients* k,
+                           float gain, float* const* lefts, float* const* rights, int count) noexcept;
+
+} // namespace halvane::textureKernel

@@ -1,0 +1,144 @@
+#include "engine/sources/TextureKernel.h"
+
+#include <immintrin.h>
+
+// Built with AVX2 enabled, and only ever called where the processor has it.
+namespace halvane::textureKernel
+{
+
+namespace
+{
+    /** Eight values of one quantity, one in each AVX lane, with the plain IEEE operators. */
+    struct WideTextureFloat
+    {
+        __m256 v;
+
+        WideTextureFloat() noexcept = default;
+        WideTextureFloat (__m256 x) noexcept : v (x) {}
+        WideTextureFloat (float x) noexcept : v (_mm256_set1_ps (x)) {}
+
+        friend WideTextureFloat operator+ (WideTextureFloat a, WideTextureFloat b) noexcept { return _mm256_add_ps (a.v, b.v); }
+        friend WideTextureFloat operator- (WideTextureFloat a, WideTextureFloat b) noexcept { return _mm256_sub_ps (a.v, b.v); }
+        friend WideTextureFloat operator* (WideTextureFloat a, WideTextureFloat b) noexcept { return _mm256_mul_ps (a.v, b.v); }
+        WideTextureFloat& operator+= (WideTextureFloat b) noexcept { return *this = *this + b; }
+        WideTextureFloat& operator*= (WideTextureFloat b) noexcept { return *this = *this * b; }
+    };
+
+    /** Eight generators in the lanes of AVX2. */
+    struct WideTextureLanes
+    {
+        static constexpr int count = 8;
+        using Float = WideTextureFloat;
+
+        template <typename Field>
+        static Float gather (int numGenerators, Field field) noexcept
+        {
+            const auto last = numGenerators - 1;
+            const auto at = [&] (int g) { return field (std::min (g, last)); };
+            return _mm256_setr_ps (at (0), at (1), at (2), at (3), at (4), at (5), at (6), at (7));
+        }
+
+        static void store (float* out, Float x) noexcept { _mm256_store_ps (out, x.v); }
+        static Float load (const float* in) noexcept { return _mm256_load_ps (in); }
+        static int lanesBelow (Float a, Float b) noexcept { return _mm256_movemask_ps (_mm256_cmp_ps (a.v, b.v, _CMP_LT_OQ)); }
+
+        /** Eight rows at a time turn into eight samples of each generator. */
+        template <int n>
+        static void storeColumns (const float (*rows)[count], float* const* outs, int offset, int length) noexcept
+        {
+            int i = 0;
+            for (; i + 8 <= length; i += 8)
+            {
+                __m256 r[8];
+                for (int k = 0; k < 8; ++k)
+                    r[k] = _mm256_load_ps (rows[i + k]);
+                transpose (r);
+                for (int g = 0; g < n; ++g)
+                    _mm256_storeu_ps (outs[g] + offset + i, r[g]);
+            }
+
+            for (int g = 0; g < n; ++g)
+                for (int k = i; k < length; ++k)
+                    outs[g][offset + k] = rows[k][g];
+        }
+
+        static void transpose (__m256* r) noexcept
+        {
+            const auto t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+            const auto t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+            const auto t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
+            const auto t6 = _mm256_unpacklo_ps (r[6], r[7]), t7 = _mm256_unpackhi_ps (r[6], r[7]);
+            const auto s0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), s1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+            const auto s2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), s3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+            const auto s4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0)), s5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
+            const auto s6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0)), s7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
+            r[0] = _mm256_permute2f128_ps (s0, s4, 0x20);
+            r[1] = _mm256_permute2f128_ps (s1, s5, 0x20);
+            r[2] = _mm256_permute2f128_ps (s2, s6, 0x20);
+            r[3] = _mm256_permute2f128_ps (s3, s7, 0x20);
+            r[4] = _mm256_permute2f128_ps (s0, s4, 0x31);
+            r[5] = _mm256_permute2f128_ps (s1, s5, 0x31);
+            r[6] = _mm256_permute2f128_ps (s2, s6, 0x31);
+            r[7] = _mm256_permute2f128_ps (s3, s7, 0x31);
+        }
+
+        /** The random states of n generators in the lanes of one register, stepped together as
+            nextRandom steps each. Lanes past the last generator repeat it. */
+        template <int n>
+        struct Draws
+        {
+            __m256i states;
+
+            explicit Draws (TextureGenerator* const* generators) noexcept
+            {
+                const auto at = [generators] (int g) { return (int) generators[std::min (g, n - 1)]->rng; };
+                states = _mm256_setr_epi32 (at (0), at (1), at (2), at (3), at (4), at (5), at (6), at (7));
+            }
+
+            void saveTo (TextureGenerator* const* generators) const noexcept
+            {
+                alignas (32) uint32_t values[count];
+                _mm256_store_si256 ((__m256i*) values, states);
+                for (int g = 0; g < n; ++g)
+                    generators[g]->rng = values[g];
+            }
+
+            template <typename Function>
+            void forEachState (Function&& function) noexcept
+            {
+                alignas (32) uint32_t values[count];
+                _mm256_store_si256 ((__m256i*) values, states);
+                for (int g = 0; g < n; ++g)
+                    function (g, values[g]);
+                for (int g = n; g < count; ++g)
+                    values[g] = values[n - 1];
+                states = _mm256_load_si256 ((const __m256i*) values);
+            }
+
+            /** As unitDraw: the top 24 bits, which convert exactly as a signed number. */
+            Float unit() noexcept
+            {
+                states = _mm256_xor_si256 (states, _mm256_slli_epi32 (states, 13));
+                states = _mm256_xor_si256 (states, _mm256_srli_epi32 (states, 17));
+                states = _mm256_xor_si256 (states, _mm256_slli_epi32 (states, 5));
+                return Float (_mm256_cvtepi32_ps (_mm256_srli_epi32 (states, 8))) * (1.0f / 16777216.0f);
+            }
+
+            Float signedUnit() noexcept
+            {
+                return 2.0f * unit() - 1.0f;
+            }
+        };
+    };
+} // namespace
+
+void renderGeneratorsWide (int kind, TextureGenerator* const* generators, int numGenerators, const Coefficients* k,
+                           float gain, float* const* lefts, float* const* rights, int count) noexcept
+{
+    renderGenerators<WideTextureLanes> (kind, generators, numGenerators, k, gain, lefts, rights, count);
+
+    // The callers are SSE2 code, which would otherwise stall on the wide registers' upper halves.
+    _mm256_zeroupper();
+}
+
+} // namespace halvane::textureKernel
