@@ -75,7 +75,13 @@ float stepRepeatedly (float value, float step, int64_t count, float low, float h
         const auto move = r * unit;
         const auto room = q > 0.0 ? std::min (binadeHigh - (double) step, (double) high) - v
                                   : v - std::max (binadeLow - (double) step, (double) low);
-        const auto steps = room > 0.0 ? (int64_t) (room / std::abs (move)) - 1 : 0;
+        const auto distance = std::abs (move);
+
+        // Most often all of the steps fit, which needs no division to tell.
+        if ((double) (count + 1) * distance < room)
+            return (float) (v + (double) count * move);
+
+        const auto steps = room > 0.0 ? (int64_t) (room / distance) - 1 : 0;
 
         if (steps <= 0)
         {

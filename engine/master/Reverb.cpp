@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include <emmintrin.h>
+
 namespace halvane
 {
 
@@ -37,7 +39,7 @@ void DelayLine::prepare (int minimumSize)
     while (newSize < minimumSize)
         newSize *= 2;
 
-    buffer.assign ((size_t) newSize, 0.0f);
+    buffer.assign ((size_t) newSize + 1, 0.0f);
     mask = newSize - 1;
     writeIndex = 0;
 }
@@ -53,6 +55,19 @@ void DelayLine::copyOut (int samplesBack, float* out, int n) const noexcept
     const auto firstRun = std::min (n, size() - start);
     std::copy_n (buffer.data() + start, firstRun, out);
     std::copy_n (buffer.data(), n - firstRun, out + firstRun);
+}
+
+void DelayLine::readBehindEach (float samplesBack, int n, float* out) const noexcept
+{
+    // After the k-th of the last n writes, the newer sample lay samplesBack (whole part) behind
+    // it and the older one just before: the run of both neighbours, oldest first, is contiguous.
+    const auto whole = (int) samplesBack;
+    const auto fraction = samplesBack - (float) whole;
+    float neighbours[reverbMaxSpan + 1];
+    copyOut (whole + n, neighbours, n + 1);
+
+    for (int k = 0; k < n; ++k)
+        out[k] = neighbours[k + 1] + (neighbours[k] - neighbours[k + 1]) * fraction;
 }
 
 void ReverbAllpass::process (float* samples, int n) noexcept
@@ -270,50 +285,52 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
     for (size_t i = 0; i < numLines; ++i)
         buffers[i] = lines[i].data();
 
-    const auto swings = segmentSwings, steps = swingSteps, delays = lineDelays, gains = lineGains;
-    const auto depth = modulationDepth, coefficient = dampingCoefficient;
-    auto damping = dampingStates;
+    // Four lines in each half, one in each lane. The arithmetic is the plain one lane by lane.
+    constexpr int lanes = 4;
+    const auto load = [] (const std::array<float, numLines>& values, int half) { return _mm_loadu_ps (values.data() + lanes * half); };
+    const __m128 swings[] { load (segmentSwings, 0), load (segmentSwings, 1) };
+    const __m128 steps[] { load (swingSteps, 0), load (swingSteps, 1) };
+    const __m128 delays[] { load (lineDelays, 0), load (lineDelays, 1) };
+    const __m128 gains[] { load (lineGains, 0), load (lineGains, 1) };
+    __m128 damping[] { load (dampingStates, 0), load (dampingStates, 1) };
+    const auto depth = _mm_set1_ps (modulationDepth), coefficient = _mm_set1_ps (dampingCoefficient);
+    const auto one = _mm_set1_ps (1.0f);
+    const auto indexMask = _mm_set1_epi32 (mask);
 
     for (int k = 0; k < n; ++k)
     {
-        // Each step of work runs across all eight lines at once, so that the compiler can
-        // vectorise everything but the reads themselves.
-        const auto stepsIn = (float) (segmentPosition + k);
-        std::array<int, numLines> newer, older;
-        std::array<float, numLines> fractions, outs;
+        const auto stepsIn = _mm_set1_ps ((float) (segmentPosition + k));
+        auto* outs = spanOutputs[(size_t) k].data();
 
-        #pragma GCC unroll 1 // kept a loop for the vectoriser, which works on loops
-        for (size_t i = 0; i < numLines; ++i)
+        for (int half = 0; half < 2; ++half)
         {
-            const auto distance = (1.0f + (swings[i] + steps[i] * stepsIn)) * depth + delays[i];
-            const auto whole = (int) distance;
-            fractions[i] = distance - (float) whole;
+            const auto distance = _mm_add_ps (_mm_mul_ps (_mm_add_ps (one, _mm_add_ps (swings[half], _mm_mul_ps (steps[half], stepsIn))),
+                                                          depth),
+                                              delays[half]);
+            const auto whole = _mm_cvttps_epi32 (distance);
+            const auto fraction = _mm_sub_ps (distance, _mm_cvtepi32_ps (whole));
 
-            // The k samples of this span before this one are not written yet.
-            newer[i] = (newest + k - whole) & mask;
-            older[i] = (newest + k - whole - 1) & mask;
+            // The k samples of this span before this one are not written yet. Each read takes
+            // the older sample and the newer one after it in one go.
+            alignas (16) int32_t older[lanes];
+            _mm_store_si128 ((__m128i*) older, _mm_and_si128 (_mm_sub_epi32 (_mm_set1_epi32 (newest + k - 1), whole), indexMask));
+            const auto pair = [&] (int lane) { return _mm_castpd_ps (_mm_load_sd ((const double*) (buffers[(size_t) (lanes * half + lane)] + older[lane]))); };
+            const auto pairs01 = _mm_movelh_ps (pair (0), pair (1));
+            const auto pairs23 = _mm_movelh_ps (pair (2), pair (3));
+            const auto olderSamples = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
+            const auto newerSamples = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
+            const auto read = _mm_add_ps (newerSamples, _mm_mul_ps (_mm_sub_ps (olderSamples, newerSamples), fraction));
+
+            damping[half] = _mm_add_ps (damping[half], _mm_mul_ps (_mm_sub_ps (read, damping[half]), coefficient));
+            _mm_storeu_ps (outs + lanes * half, _mm_mul_ps (damping[half], gains[half]));
         }
-
-        for (size_t i = 0; i < numLines; ++i)
-        {
-            const auto sample = buffers[i][newer[i]];
-            outs[i] = sample + (buffers[i][older[i]] - sample) * fractions[i];
-        }
-
-        #pragma GCC unroll 1
-        for (size_t i = 0; i < numLines; ++i)
-        {
-            damping[i] += (outs[i] - damping[i]) * coefficient;
-            outs[i] = damping[i] * gains[i];
-        }
-
-        spanOutputs[(size_t) k] = outs;
 
         outLeft[k] = 0.6f * (outs[0] + outs[2] - outs[4] + outs[6]);
         outRight[k] = 0.6f * (outs[1] - outs[3] + outs[5] + outs[7]);
     }
 
-    dampingStates = damping;
+    _mm_storeu_ps (dampingStates.data(), damping[0]);
+    _mm_storeu_ps (dampingStates.data() + lanes, damping[1]);
     OnePole::highPass (lowCut[0], lowCut[1], outLeft, outRight, n);
     segmentPosition += n;
 }
@@ -339,11 +356,8 @@ void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcep
         auto& preDelayLine = preDelayLines[channel];
         auto* injection = injections[channel].data();
 
-        for (int k = 0; k < n; ++k)
-        {
-            preDelayLine.write (inputs[channel][k]);
-            injection[k] = preDelayLine.readInterpolated (preDelay);
-        }
+        preDelayLine.writeEach (n, [&] (int k) { return inputs[channel][k]; });
+        preDelayLine.readBehindEach (preDelay, n, injection);
 
         diffuse (diffusers[channel], injection, n);
 
@@ -352,21 +366,46 @@ void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcep
     }
 
     // Householder reflection (I - 2/8 x ones): lossless mixing, so only the line gains decay.
-    std::array<float, reverbMaxSpan> reflections;
+    // Four samples at a time, each line's in a lane: the lines' outputs turned into runs of one
+    // line each, summed in the lines' order, and written back as runs.
+    alignas (16) std::array<float, reverbMaxSpan> reflections;
+    alignas (16) float writes[numLines][reverbMaxSpan];
+    int k = 0;
 
-    for (int k = 0; k < n; ++k)
+    for (; k + 4 <= n; k += 4)
+    {
+        __m128 runs[numLines];
+        for (int half = 0; half < 2; ++half)
+        {
+            auto* quad = runs + 4 * half;
+            for (int j = 0; j < 4; ++j)
+                quad[j] = _mm_loadu_ps (spanOutputs[(size_t) (k + j)].data() + 4 * half);
+            _MM_TRANSPOSE4_PS (quad[0], quad[1], quad[2], quad[3]);
+        }
+
+        auto sum = _mm_setzero_ps();
+        for (const auto run : runs)
+            sum = _mm_add_ps (sum, run);
+        const auto reflection = _mm_mul_ps (_mm_set1_ps (0.25f), sum);
+        _mm_store_ps (reflections.data() + k, reflection);
+
+        for (size_t i = 0; i < numLines; ++i)
+            _mm_store_ps (writes[i] + k, _mm_add_ps (_mm_sub_ps (runs[i], reflection), _mm_loadu_ps (injections[i & 1].data() + k)));
+    }
+
+    for (; k < n; ++k)
     {
         auto sum = 0.0f;
         for (const auto out : spanOutputs[(size_t) k])
             sum += out;
         reflections[(size_t) k] = 0.25f * sum;
+
+        for (size_t i = 0; i < numLines; ++i)
+            writes[i][k] = spanOutputs[(size_t) k][i] - reflections[(size_t) k] + injections[i & 1][(size_t) k];
     }
 
     for (size_t i = 0; i < numLines; ++i)
-    {
-        const auto& injection = injections[i & 1];
-        lines[i].writeEach (n, [&] (int k) { return spanOutputs[(size_t) k][i] - reflections[(size_t) k] + injection[(size_t) k]; });
-    }
+        lines[i].writeEach (n, [&] (int j) { return writes[i][j]; });
 
     const float* injected[] { injections[0].data(), injections[1].data() };
     followTail (inputs, reflections.data(), injected, n);

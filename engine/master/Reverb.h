@@ -11,7 +11,8 @@ namespace halvane
 {
 
 /** A circular float buffer of power-of-two size, indexed with a mask. Reading d samples back
-    from the newest sample: d = 0 is the sample written last. */
+    from the newest sample: d = 0 is the sample written last. One guard sample past the end
+    repeats the first, so that any two neighbours, the last and the first too, lie side by side. */
 class DelayLine
 {
 public:
@@ -22,11 +23,13 @@ public:
     /** Zero-fills the buffer; the write index stays. */
     void clear() noexcept;
 
-    int size() const noexcept { return (int) buffer.size(); }
+    int size() const noexcept { return mask + 1; }
 
     void write (float sample) noexcept
     {
         buffer[(size_t) writeIndex] = sample;
+        if (writeIndex == 0)
+            buffer[(size_t) size()] = sample;
         writeIndex = (writeIndex + 1) & mask;
     }
 
@@ -57,19 +60,26 @@ public:
             for (int k = 0; k < run; ++k)
                 out[k] = value (done + k);
 
+            if (writeIndex == 0)
+                buffer[(size_t) size()] = out[0];
+
             done += run;
             writeIndex = (writeIndex + run) & mask;
         }
     }
 
-    /** The buffer, its mask and the index the next sample goes to, for loops that read several
-        lines written in step. */
+    /** The buffer (with its guard), its mask and the index the next sample goes to, for loops
+        that read several lines written in step. */
     const float* data() const noexcept { return buffer.data(); }
     int indexMask() const noexcept { return mask; }
     int nextWriteIndex() const noexcept { return writeIndex; }
 
     /** Copies n samples in the order they were written, oldest first: out[k] = read (samplesBack - k). */
     void copyOut (int samplesBack, float* out, int n) const noexcept;
+
+    /** What readInterpolated (samplesBack) gave right after each of the last n writes, n at
+        most reverbMaxSpan, in one vectorised run. */
+    void readBehindEach (float samplesBack, int n, float* out) const noexcept;
 
 private:
     std::vector<float> buffer;
