@@ -454,9 +454,14 @@ void BlockRenderer::finishVoice (int index, int count) noexcept
 void BlockRenderer::finishGroup (const int* indices, int size, float* left, float* right, int count) noexcept
 {
     Voice* group[Voice::maxGroup] {};
+    BlockParams* params[Voice::maxGroup] {};
     for (int v = 0; v < size; ++v)
+    {
         group[v] = &voices[(size_t) indices[v]];
+        params[v] = mixing[(size_t) indices[v]];
+    }
 
+    Voice::mixTonalLayers (group, params, size, count);
     Voice::renderTextures (group, size, count);
     for (int v = 0; v < size; ++v)
         finishVoice (indices[v], count);

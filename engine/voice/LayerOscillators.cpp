@@ -151,54 +151,70 @@ namespace
         system's processor description, which no audio thread may wait for. */
     std::atomic<TableVoiceAdder> tableVoiceAdder { addTableVoicesNarrow };
 
-    /** Up to 32 samples of a layer's unison voices from its tables, written in place when they
-        come in whole groups of lanes. */
-    void renderTableChunk (const TableSource& source, const UnisonVoice* voices, int numVoices, float periodsPerHz,
-                           float* left, float* right, int count) noexcept
-    {
-        float partLeft[maxChunk];
-        float partRight[maxChunk];
-        const auto whole = count % widestTableGroup == 0;
-        auto* sumLeft = whole ? left : partLeft;
-        auto* sumRight = whole ? right : partRight;
-        const auto addVoices = tableVoiceAdder.load (std::memory_order_relaxed);
+    /** The most layers renderUnisonGroup takes, and so the most unison voices set up at once. */
+    constexpr int maxGroupLayers = 8;
+    constexpr int maxUnisonPerLayer = 4;
 
-        // Every voice of a batch is set up before any of them renders, their mip levels in one
-        // chain of vector steps, so that the processor works through the set-ups side by side
-        // instead of waiting on each one in turn.
-        for (int first = 0; first < numVoices; first += maxBatch)
+    /** Up to 32 samples of several layers' unison voices from the same tables, each layer into
+        its own outputs, written in place when they come in whole groups of lanes. Every voice is
+        set up before any of them renders, their mip levels in chains of vector steps four at a
+        time, so that the processor works through the set-ups side by side instead of waiting on
+        each one in turn. */
+    void renderTableChunks (const TableSource& source, const UnisonVoice* const* voices, const int* numVoices, int numLayers,
+                            float periodsPerHz, float* const* lefts, float* const* rights, int count) noexcept
+    {
+        TableVoice sets[maxGroupLayers * maxUnisonPerLayer];
+        const UnisonVoice* owners[maxGroupLayers * maxUnisonPerLayer];
+        int total = 0;
+        for (int l = 0; l < numLayers; ++l)
+            for (int v = 0; v < numVoices[l]; ++v)
+                owners[total++] = &voices[l][v];
+
+        for (int first = 0; first < total; first += maxBatch)
         {
-            const auto batch = std::min (numVoices - first, maxBatch);
-            const auto periodsOf = [&] (int v) { return voices[first + std::min (v, batch - 1)].frequency * periodsPerHz; };
+            const auto batch = std::min (total - first, maxBatch);
+            const auto periodsOf = [&] (int v) { return owners[first + std::min (v, batch - 1)]->frequency * periodsPerHz; };
             const FloatLanes periods = _mm_setr_ps (periodsOf (0), periodsOf (1), periodsOf (2), periodsOf (3));
             alignas (16) float batchPeriods[maxBatch], levels[maxBatch];
             _mm_store_ps (batchPeriods, periods.v);
             _mm_store_ps (levels, mipLevelsOfPeriods (periods * source.spread.highest).v);
 
-            TableVoice sets[maxBatch];
             for (int v = 0; v < batch; ++v)
-                setUp (sets[v], source, voices[first + v], batchPeriods[v], levels[v]);
-
-            addVoices (sets, batch, source.phases, first == 0, sumLeft, sumRight, count);
-
-            for (int v = 0; v < batch; ++v)
-                advance (source, sets[v], *voices[first + v].phases, count);
+                setUp (sets[first + v], source, *owners[first + v], batchPeriods[v], levels[v]);
         }
 
-        if (! whole)
+        const auto addVoices = tableVoiceAdder.load (std::memory_order_relaxed);
+        const auto whole = count % widestTableGroup == 0;
+
+        for (int l = 0, set = 0; l < numLayers; set += numVoices[l++])
         {
-            std::copy (partLeft, partLeft + count, left);
-            std::copy (partRight, partRight + count, right);
+            float partLeft[maxChunk];
+            float partRight[maxChunk];
+            auto* sumLeft = whole ? lefts[l] : partLeft;
+            auto* sumRight = whole ? rights[l] : partRight;
+
+            addVoices (sets + set, numVoices[l], source.phases, true, sumLeft, sumRight, count);
+
+            if (! whole)
+            {
+                std::copy (partLeft, partLeft + count, lefts[l]);
+                std::copy (partRight, partRight + count, rights[l]);
+            }
         }
+
+        for (int v = 0; v < total; ++v)
+            advance (source, sets[v], *owners[v]->phases, count);
     }
 
-    void renderTables (const TableSource& source, const UnisonVoice* voices, int numVoices, float sampleRate,
-                       float* left, float* right, int count) noexcept
+    /** What renderUnison does for a layer that plays a file: one voice at a time through the
+        scratch buffers. */
+    void renderSampleVoices (const LayerBlock& layer, const UnisonVoice* voices, int numVoices, float sampleRate,
+                             float* left, float* right, float* scratchLeft, float* scratchRight, int count) noexcept;
+
+    bool sameTables (const TableSource& a, const TableSource& b) noexcept
     {
-        const auto periodsPerHz = 1.0f / (source.cycleFactor * sampleRate);
-        for (int done = 0; done < count; done += maxChunk)
-            renderTableChunk (source, voices, numVoices, periodsPerHz, left + done, right + done,
-                              std::min (count - done, maxChunk));
+        return a.levelPairs == b.levelPairs && a.cycleFactor == b.cycleFactor && a.phases == b.phases
+               && a.spread.lower == b.spread.lower && a.spread.upper == b.spread.upper && a.spread.highest == b.spread.highest;
     }
 
     /** a modulo b, always in [0, b). */
@@ -338,31 +354,99 @@ void renderWavetable (const LayerBlock& layer, OscillatorPhases& phases, double&
 void renderUnison (const LayerBlock& layer, const UnisonVoice* voices, int numVoices, float sampleRate,
                    float* left, float* right, float* scratchLeft, float* scratchRight, int count) noexcept
 {
-    if (count <= 0 || numVoices <= 0)
+    const auto* layers = &layer;
+    for (int done = 0; done < count; done += maxChunk)
+    {
+        float* chunkLefts[] { left + done };
+        float* chunkRights[] { right + done };
+        float* scratchLefts[] { scratchLeft + done };
+        float* scratchRights[] { scratchRight + done };
+        renderUnisonGroup (&layers, &voices, &numVoices, 1, sampleRate, chunkLefts, chunkRights, scratchLefts,
+                           scratchRights, std::min (count - done, maxChunk));
+    }
+}
+
+void renderUnisonGroup (const LayerBlock* const* layers, const UnisonVoice* const* voices, const int* numVoices,
+                        int numLayers, float sampleRate, float* const* lefts, float* const* rights,
+                        float* const* scratchLefts, float* const* scratchRights, int count) noexcept
+{
+    jassert (count <= maxChunk && numLayers <= maxGroupLayers);
+    count = std::min (count, maxChunk);
+    numLayers = std::min (numLayers, maxGroupLayers);
+    if (count <= 0)
         return;
 
-    if (layer.source != nullptr && layer.source->singleCycle)
-        if (layer.source->levelPairs.size() != MipSet::levelPairsSize)
-            return clear (left, right, count);
+    // The layers that play the same tables as the first of them go through the set-ups together;
+    // a file plays on its own, and so, alone, does a layer of other tables.
+    TableSource shared;
+    const UnisonVoice* together[maxGroupLayers];
+    int togetherVoices[maxGroupLayers];
+    float* togetherLefts[maxGroupLayers];
+    float* togetherRights[maxGroupLayers];
+    int numTogether = 0;
 
-    if (const auto tables = tableSourceOf (layer); tables.levelPairs != nullptr)
-        return renderTables (tables, voices, numVoices, sampleRate, left, right, count);
-
-    const auto& source = *layer.source;
-
-    for (int v = 0; v < numVoices; ++v)
+    for (int l = 0; l < numLayers; ++l)
     {
-        const auto& voice = voices[v];
-        auto* outLeft = v == 0 ? left : scratchLeft;
-        auto* outRight = v == 0 ? right : scratchRight;
-        const auto increment = (double) voice.frequency / (double) source.rootFrequency * source.sampleRate / (double) sampleRate;
-        renderSample (source, *voice.position, increment, count, outLeft, outRight,
-                      layer.regionStart, layer.regionLength, false);
+        const auto& layer = *layers[l];
+        if (numVoices[l] <= 0)
+            continue;
 
-        for (int i = 0; i < count; ++i)
+        if (layer.source != nullptr && layer.source->singleCycle && layer.source->levelPairs.size() != MipSet::levelPairsSize)
         {
-            left[i] = v == 0 ? outLeft[i] * voice.gainLeft : left[i] + outLeft[i] * voice.gainLeft;
-            right[i] = v == 0 ? outRight[i] * voice.gainRight : right[i] + outRight[i] * voice.gainRight;
+            clear (lefts[l], rights[l], count);
+            continue;
+        }
+
+        const auto tables = tableSourceOf (layer);
+        if (tables.levelPairs == nullptr)
+        {
+            renderSampleVoices (layer, voices[l], numVoices[l], sampleRate, lefts[l], rights[l], scratchLefts[l],
+                                scratchRights[l], count);
+            continue;
+        }
+
+        const auto voicesHere = std::min (numVoices[l], maxUnisonPerLayer);
+        if (numTogether > 0 && ! sameTables (tables, shared))
+        {
+            renderTableChunks (tables, &voices[l], &voicesHere, 1, 1.0f / (tables.cycleFactor * sampleRate),
+                               &lefts[l], &rights[l], count);
+            continue;
+        }
+
+        shared = tables;
+        together[numTogether] = voices[l];
+        togetherVoices[numTogether] = voicesHere;
+        togetherLefts[numTogether] = lefts[l];
+        togetherRights[numTogether] = rights[l];
+        ++numTogether;
+    }
+
+    if (numTogether > 0)
+        renderTableChunks (shared, together, togetherVoices, numTogether, 1.0f / (shared.cycleFactor * sampleRate),
+                           togetherLefts, togetherRights, count);
+}
+
+namespace
+{
+    void renderSampleVoices (const LayerBlock& layer, const UnisonVoice* voices, int numVoices, float sampleRate,
+                             float* left, float* right, float* scratchLeft, float* scratchRight, int count) noexcept
+    {
+        const auto& source = *layer.source;
+
+        for (int v = 0; v < numVoices; ++v)
+        {
+            const auto& voice = voices[v];
+            auto* outLeft = v == 0 ? left : scratchLeft;
+            auto* outRight = v == 0 ? right : scratchRight;
+            const auto increment = (double) voice.frequency / (double) source.rootFrequency * source.sampleRate / (double) sampleRate;
+            renderSample (source, *voice.position, increment, count, outLeft, outRight,
+                          layer.regionStart, layer.regionLength, false);
+
+            for (int i = 0; i < count; ++i)
+            {
+                left[i] = v == 0 ? outLeft[i] * voice.gainLeft : left[i] + outLeft[i] * voice.gainLeft;
+                right[i] = v == 0 ? outRight[i] * voice.gainRight : right[i] + outRight[i] * voice.gainRight;
+            }
         }
     }
 }

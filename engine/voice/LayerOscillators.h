@@ -45,6 +45,13 @@ struct UnisonVoice
 void renderUnison (const LayerBlock& layer, const UnisonVoice* voices, int numVoices, float sampleRate,
                    float* left, float* right, float* scratchLeft, float* scratchRight, int count) noexcept;
 
+/** renderUnison for the same layer in several voices at once (at most eight, count at most 32):
+    layers that play the same built-in wave or single cycle have their unison voices set up side
+    by side, which a voice alone would wait on; the samples are those renderUnison gives. */
+void renderUnisonGroup (const LayerBlock* const* layers, const UnisonVoice* const* voices, const int* numVoices,
+                        int numLayers, float sampleRate, float* const* lefts, float* const* rights,
+                        float* const* scratchLefts, float* const* scratchRights, int count) noexcept;
+
 /** Writes count samples of a looped file, advancing the play position by increment
     source frames per sample (at most 16): the whole file, or the region given as
     fractions of it, which fades back into its start with an equal-power crossfade

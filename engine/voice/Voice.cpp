@@ -149,9 +149,11 @@ void Voice::render (float* left, float* right, int count, BlockParams& params) n
     if (count <= 0)
         return;
 
-    beginMix (count, params);
-    endMix (count, params);
     auto* self = this;
+    auto* own = &params;
+    beginMix (count, params);
+    mixTonalLayers (&self, &own, 1, count);
+    endMix (count, params);
     shapeOutputs (&self, 1, left, right, count, params.filterType);
 }
 
@@ -166,15 +168,19 @@ void Voice::beginMix (int count, BlockParams& params) noexcept
 
     for (int j = 0; j < textureLayer; ++j)
     {
-        LayerGains gains;
-        advanceLayer (j, dt, params, gains);
-        if (! gains.silent)
-            renderTonal (layers[(size_t) j], params.layers[(size_t) j], count, params);
-        finishLayer (j, count, gains, params);
+        auto& plan = tonalPlans[(size_t) j];
+        advanceLayer (j, dt, params, plan.gains);
+        plan.voices = 0;
+
+        if (plan.gains.silent)
+            finishLayer (j, count, plan.gains, params);
+        else
+            planTonal (layers[(size_t) j], params.layers[(size_t) j], params, plan);
     }
 
     advanceLayer (textureLayer, dt, params, textureGains);
     pendingTexture = -1;
+    pendingTextureFile = false;
     if (textureGains.silent)
         return;
 
@@ -182,7 +188,55 @@ void Voice::beginMix (int count, BlockParams& params) noexcept
     if (block.source == nullptr)
         pendingTexture = std::clamp (block.builtInIndex, 0, textureCount - 1);
     else
-        renderTextureSource (layers[(size_t) textureLayer], block, count, params.sampleRate);
+        pendingTextureFile = true;
+}
+
+void Voice::mixTonalLayers (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept
+{
+    numVoices = std::min (numVoices, maxGroup);
+    count = std::min (count, maxBlockSize);
+
+    for (int j = 0; j < textureLayer; ++j)
+    {
+        const LayerBlock* blocks[maxGroup];
+        const UnisonVoice* unison[maxGroup];
+        int counts[maxGroup];
+        float* lefts[maxGroup];
+        float* rights[maxGroup];
+        float* scratchLefts[maxGroup];
+        float* scratchRights[maxGroup];
+        Voice* sounding[maxGroup];
+        BlockParams* soundingParams[maxGroup];
+        int numSounding = 0;
+
+        for (int v = 0; v < numVoices; ++v)
+        {
+            auto& voice = *voices[v];
+            const auto& plan = voice.tonalPlans[(size_t) j];
+            if (plan.voices == 0)
+                continue;
+
+            blocks[numSounding] = &params[v]->layers[(size_t) j];
+            unison[numSounding] = plan.unison.data();
+            counts[numSounding] = plan.voices;
+            lefts[numSounding] = voice.scratch.layerLeft.data();
+            rights[numSounding] = voice.scratch.layerRight.data();
+            scratchLefts[numSounding] = voice.scratch.unisonLeft.data();
+            scratchRights[numSounding] = voice.scratch.unisonRight.data();
+            sounding[numSounding] = &voice;
+            soundingParams[numSounding] = params[v];
+            ++numSounding;
+        }
+
+        if (numSounding == 0)
+            continue;
+
+        renderUnisonGroup (blocks, unison, counts, numSounding, soundingParams[0]->sampleRate, lefts, rights,
+                           scratchLefts, scratchRights, count);
+
+        for (int v = 0; v < numSounding; ++v)
+            sounding[v]->finishLayer (j, count, sounding[v]->tonalPlans[(size_t) j].gains, *soundingParams[v]);
+    }
 }
 
 void Voice::renderTextures (Voice* const* voices, int numVoices, int count) noexcept
@@ -223,7 +277,10 @@ void Voice::endMix (int count, BlockParams& params) noexcept
     if (pendingTexture >= 0)
         layers[(size_t) textureLayer].texture.render (pendingTexture, textureGain (pendingTexture),
                                                       scratch.layerLeft.data(), scratch.layerRight.data(), count);
+    else if (pendingTextureFile)
+        renderTextureSource (layers[(size_t) textureLayer], params.layers[(size_t) textureLayer], count, params.sampleRate);
     pendingTexture = -1;
+    pendingTextureFile = false;
 
     finishLayer (textureLayer, count, textureGains, params);
     updateFilter ((float) count / params.sampleRate, params);
@@ -306,7 +363,7 @@ void Voice::renderTextureSource (LayerState& layer, const LayerBlock& block, int
                   left, right, block.regionStart, block.regionLength, true);
 }
 
-void Voice::renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params) noexcept
+void Voice::planTonal (LayerState& layer, const LayerBlock& block, const BlockParams& params, TonalPlan& plan) noexcept
 {
     const auto semitones = block.pitchOffset + params.pitchBend + layer.pitchDrift * 0.01f + glideOffset;
     const auto pitch = frequency * std::exp2 (semitones / 12.0f);
@@ -316,17 +373,15 @@ void Voice::renderTonal (LayerState& layer, const LayerBlock& block, int count, 
     auto& spread = layer.unisonSpread;
     spread.update (voices, params.unisonDetune, params.unisonWidth);
 
-    std::array<UnisonVoice, UnisonSpread::maxVoices> unison {};
     for (int v = 0; v < voices; ++v)
     {
         const auto k = (size_t) v;
-        unison[k] = { v == 0 ? &layer.phases : &layer.unisonPhases[k - 1],
-                      v == 0 ? &layer.position : &layer.unisonPositions[k - 1],
-                      pitch * spread.pitchFactor[k], spread.gainLeft[k], spread.gainRight[k] };
+        plan.unison[k] = { v == 0 ? &layer.phases : &layer.unisonPhases[k - 1],
+                           v == 0 ? &layer.position : &layer.unisonPositions[k - 1],
+                           pitch * spread.pitchFactor[k], spread.gainLeft[k], spread.gainRight[k] };
     }
 
-    renderUnison (block, unison.data(), voices, params.sampleRate, scratch.layerLeft.data(), scratch.layerRight.data(),
-                  scratch.unisonLeft.data(), scratch.unisonRight.data(), count);
+    plan.voices = voices;
 }
 
 void Voice::startUnisonVoices (LayerState& layer, const LayerBlock& block, int voices) noexcept

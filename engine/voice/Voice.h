@@ -103,14 +103,17 @@ struct Voice
     /** Adds count (<= 32) samples to both outputs and the layer energies to params. */
     void render (float* left, float* right, int count, BlockParams& params) noexcept;
 
-    /** render in steps, so that a caller can take up to four voices through it side by side,
-        where each would otherwise wait on its own chains of dependent steps. beginMix mixes the
-        tonal layers for count (<= 32) samples and moves the texture layer's drift;
-        renderTextures renders at once the built-in textures of those voices that began and play
-        the first kind due; endMix mixes the texture layer (rendering it if still due) and sets
-        the filter; shapeOutputs filters and shapes the mix of each of up to maxGroup voices, which
-        mixed the same count, and adds them to both outputs in the order given. */
+    /** render in steps, so that a caller can take up to maxGroup voices through it side by
+        side, where each would otherwise wait on its own chains of dependent steps. beginMix moves
+        every layer's drift on by count (<= 32) samples and readies the tonal layers;
+        mixTonalLayers renders and mixes the tonal layers of those voices that began, with their
+        parameters, their set-ups side by side; renderTextures renders at once the built-in
+        textures of those voices that play the first kind due; endMix mixes the texture layer
+        (rendering it if still due) and sets the filter; shapeOutputs filters and shapes the mix
+        of each voice, which all mixed the same count, and adds them to both outputs in the order
+        given. */
     void beginMix (int count, BlockParams& params) noexcept;
+    static void mixTonalLayers (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept;
     static void renderTextures (Voice* const* voices, int numVoices, int count) noexcept;
     void endMix (int count, BlockParams& params) noexcept;
     static void shapeOutputs (Voice* const* voices, int numVoices, float* left, float* right, int count,
@@ -146,12 +149,21 @@ private:
         bool silent = true;
     };
 
+    /** A tonal layer between beginMix and mixTonalLayers: its gains and, when it sounds, its
+        unison voices (none when silent). */
+    struct TonalPlan
+    {
+        LayerGains gains;
+        std::array<UnisonVoice, UnisonSpread::maxVoices> unison {};
+        int voices = 0;
+    };
+
     void startSource (LayerState& layer, const LayerBlock& block, bool isTexture, float sampleRate) noexcept;
     void advanceGlide (float dt, float glideTime) noexcept;
     /** Fills gains in place: returned, its flag would come back through memory, a stalled load. */
     void advanceLayer (int index, float dt, const BlockParams& params, LayerGains& gains) noexcept;
     void finishLayer (int index, int count, const LayerGains& gains, BlockParams& params) noexcept;
-    void renderTonal (LayerState& layer, const LayerBlock& block, int count, const BlockParams& params) noexcept;
+    void planTonal (LayerState& layer, const LayerBlock& block, const BlockParams& params, TonalPlan& plan) noexcept;
     void renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
     void startUnisonVoices (LayerState& layer, const LayerBlock& block, int count) noexcept;
     void mixLayer (LayerState& layer, const float* left, const float* right, float newLeft, float newRight,
@@ -165,8 +177,10 @@ private:
     float nextGain() noexcept;
 
     Scratch scratch;
+    std::array<TonalPlan, textureLayer> tonalPlans; // between beginMix and mixTonalLayers
     LayerGains textureGains;   // between beginMix and endMix
     int pendingTexture = -1;   // the built-in texture kind still to render in this sub-block, or -1
+    bool pendingTextureFile = false; // a loaded texture still to render in this sub-block
 };
 
 } // namespace halvane
