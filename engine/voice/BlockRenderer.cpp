@@ -40,6 +40,7 @@ BlockRenderer::BlockRenderer (ambient::BaseProcessor& owner, const ParameterPoin
 
     flutterModulator.randomise (flutterSeed);
     prepareOscillatorTables();
+    prepareLayerMixing();
     prepareTextures();
 }
 

@@ -163,9 +163,6 @@ void Voice::beginMix (int count, BlockParams& params) noexcept
     const auto dt = (float) count / params.sampleRate;
     advanceGlide (dt, params.glide);
 
-    std::fill_n (scratch.voiceLeft.begin(), count, 0.0f);
-    std::fill_n (scratch.voiceRight.begin(), count, 0.0f);
-
     for (int j = 0; j < textureLayer; ++j)
     {
         auto& plan = tonalPlans[(size_t) j];
@@ -173,7 +170,7 @@ void Voice::beginMix (int count, BlockParams& params) noexcept
         plan.voices = 0;
 
         if (plan.gains.silent)
-            finishLayer (j, count, plan.gains, params);
+            finishLayer (j, plan.gains);
         else
             planTonal (layers[(size_t) j], params.layers[(size_t) j], params, plan);
     }
@@ -219,8 +216,8 @@ void Voice::mixTonalLayers (Voice* const* voices, BlockParams* const* params, in
             blocks[numSounding] = &params[v]->layers[(size_t) j];
             unison[numSounding] = plan.unison.data();
             counts[numSounding] = plan.voices;
-            lefts[numSounding] = voice.scratch.layerLeft.data();
-            rights[numSounding] = voice.scratch.layerRight.data();
+            lefts[numSounding] = voice.scratch.layerLeft[(size_t) j].data();
+            rights[numSounding] = voice.scratch.layerRight[(size_t) j].data();
             scratchLefts[numSounding] = voice.scratch.unisonLeft.data();
             scratchRights[numSounding] = voice.scratch.unisonRight.data();
             sounding[numSounding] = &voice;
@@ -235,7 +232,7 @@ void Voice::mixTonalLayers (Voice* const* voices, BlockParams* const* params, in
                            scratchLefts, scratchRights, count);
 
         for (int v = 0; v < numSounding; ++v)
-            sounding[v]->finishLayer (j, count, sounding[v]->tonalPlans[(size_t) j].gains, *soundingParams[v]);
+            sounding[v]->finishLayer (j, sounding[v]->tonalPlans[(size_t) j].gains);
     }
 }
 
@@ -260,8 +257,8 @@ void Voice::renderTextures (Voice* const* voices, int numVoices, int count) noex
         if (voice.pendingTexture != kind)
             continue;
         generators[together] = &voice.layers[(size_t) textureLayer].texture;
-        lefts[together] = voice.scratch.layerLeft.data();
-        rights[together] = voice.scratch.layerRight.data();
+        lefts[together] = voice.scratch.layerLeft[(size_t) textureLayer].data();
+        rights[together] = voice.scratch.layerRight[(size_t) textureLayer].data();
         voice.pendingTexture = -1;
         ++together;
     }
@@ -276,13 +273,19 @@ void Voice::endMix (int count, BlockParams& params) noexcept
 
     if (pendingTexture >= 0)
         layers[(size_t) textureLayer].texture.render (pendingTexture, textureGain (pendingTexture),
-                                                      scratch.layerLeft.data(), scratch.layerRight.data(), count);
+                                                      scratch.layerLeft[(size_t) textureLayer].data(),
+                                                      scratch.layerRight[(size_t) textureLayer].data(), count);
     else if (pendingTextureFile)
         renderTextureSource (layers[(size_t) textureLayer], params.layers[(size_t) textureLayer], count, params.sampleRate);
     pendingTexture = -1;
     pendingTextureFile = false;
 
-    finishLayer (textureLayer, count, textureGains, params);
+    finishLayer (textureLayer, textureGains);
+
+    // The layers in their order, each ramped from its last gains to its new ones.
+    layerMixer() (layerMix.data(), numLayers, scratch.voiceLeft.data(), scratch.voiceRight.data(),
+                  params.layerEnergy.data(), count);
+
     updateFilter ((float) count / params.sampleRate, params);
 }
 
@@ -335,22 +338,19 @@ void Voice::advanceLayer (int index, float dt, const BlockParams& params, LayerG
                                std::abs (gains.left), std::abs (gains.right) }) < silentGain;
 }
 
-void Voice::finishLayer (int index, int count, const LayerGains& gains, BlockParams& params) noexcept
+void Voice::finishLayer (int index, const LayerGains& gains) noexcept
 {
     auto& layer = layers[(size_t) index];
-
-    if (! gains.silent)
-        mixLayer (layer, scratch.layerLeft.data(), scratch.layerRight.data(), gains.left, gains.right, count,
-                  params.layerEnergy[(size_t) index]);
-
+    layerMix[(size_t) index] = { scratch.layerLeft[(size_t) index].data(), scratch.layerRight[(size_t) index].data(),
+                                 layer.lastLeftGain, layer.lastRightGain, gains.left, gains.right, ! gains.silent };
     layer.lastLeftGain = gains.left;
     layer.lastRightGain = gains.right;
 }
 
 void Voice::renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept
 {
-    auto* left = scratch.layerLeft.data();
-    auto* right = scratch.layerRight.data();
+    auto* left = scratch.layerLeft[(size_t) textureLayer].data();
+    auto* right = scratch.layerRight[(size_t) textureLayer].data();
 
     if (block.source->singleCycle)
     {
@@ -399,46 +399,6 @@ void Voice::startUnisonVoices (LayerState& layer, const LayerBlock& block, int v
     }
 
     layer.unisonStarted = std::max (layer.unisonStarted, voices);
-}
-
-void Voice::mixLayer (LayerState& layer, const float* left, const float* right, float newLeft, float newRight,
-                      int count, float& energy) noexcept
-{
-    auto* mixLeft = scratch.voiceLeft.data();
-    auto* mixRight = scratch.voiceRight.data();
-    const auto lastLeft = layer.lastLeftGain;
-    const auto lastRight = layer.lastRightGain;
-    const auto stepLeft = (newLeft - lastLeft) / (float) count;
-    const auto stepRight = (newRight - lastRight) / (float) count;
-
-    // Four partial sums of the energy, so that the loop runs four samples at a time.
-    auto squares = _mm_setzero_ps();
-    int i = 0;
-
-    for (; i + 4 <= count; i += 4)
-    {
-        const auto steps = _mm_add_ps (_mm_set1_ps ((float) (i + 1)), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
-        const auto l = _mm_mul_ps (_mm_loadu_ps (left + i), _mm_add_ps (_mm_set1_ps (lastLeft), _mm_mul_ps (_mm_set1_ps (stepLeft), steps)));
-        const auto r = _mm_mul_ps (_mm_loadu_ps (right + i), _mm_add_ps (_mm_set1_ps (lastRight), _mm_mul_ps (_mm_set1_ps (stepRight), steps)));
-        _mm_storeu_ps (mixLeft + i, _mm_add_ps (_mm_loadu_ps (mixLeft + i), l));
-        _mm_storeu_ps (mixRight + i, _mm_add_ps (_mm_loadu_ps (mixRight + i), r));
-        squares = _mm_add_ps (squares, _mm_add_ps (_mm_mul_ps (l, l), _mm_mul_ps (r, r)));
-    }
-
-    alignas (16) float partial[4];
-    _mm_store_ps (partial, squares);
-    auto sum = (partial[0] + partial[1]) + (partial[2] + partial[3]);
-
-    for (; i < count; ++i)
-    {
-        const auto l = left[i] * (lastLeft + stepLeft * (float) (i + 1));
-        const auto r = right[i] * (lastRight + stepRight * (float) (i + 1));
-        mixLeft[i] += l;
-        mixRight[i] += r;
-        sum += l * l + r * r;
-    }
-
-    energy += sum;
 }
 
 void Voice::updateFilter (float dt, const BlockParams& params) noexcept

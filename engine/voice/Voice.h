@@ -2,6 +2,7 @@
 
 #include "engine/voice/BlockParams.h"
 #include "engine/voice/Envelope.h"
+#include "engine/voice/LayerMixKernel.h"
 #include "engine/voice/LayerOscillators.h"
 #include "engine/dsp/SmoothRandom.h"
 #include "engine/dsp/StereoSvf.h"
@@ -136,7 +137,7 @@ struct Voice
 private:
     struct Scratch
     {
-        std::array<float, maxBlockSize> layerLeft {}, layerRight {};
+        std::array<std::array<float, maxBlockSize>, numLayers> layerLeft {}, layerRight {}; // each layer's own
         std::array<float, maxBlockSize> voiceLeft {}, voiceRight {};
         std::array<float, maxBlockSize> unisonLeft {}, unisonRight {};
     };
@@ -162,12 +163,10 @@ private:
     void advanceGlide (float dt, float glideTime) noexcept;
     /** Fills gains in place: returned, its flag would come back through memory, a stalled load. */
     void advanceLayer (int index, float dt, const BlockParams& params, LayerGains& gains) noexcept;
-    void finishLayer (int index, int count, const LayerGains& gains, BlockParams& params) noexcept;
+    void finishLayer (int index, const LayerGains& gains) noexcept;
     void planTonal (LayerState& layer, const LayerBlock& block, const BlockParams& params, TonalPlan& plan) noexcept;
     void renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
     void startUnisonVoices (LayerState& layer, const LayerBlock& block, int count) noexcept;
-    void mixLayer (LayerState& layer, const float* left, const float* right, float newLeft, float newRight,
-                   int count, float& energy) noexcept;
     void updateFilter (float dt, const BlockParams& params) noexcept;
     enum class FilterType { lowPass, bandPass, highPass };
 
@@ -178,6 +177,7 @@ private:
 
     Scratch scratch;
     std::array<TonalPlan, textureLayer> tonalPlans; // between beginMix and mixTonalLayers
+    std::array<LayerMixInput, numLayers> layerMix;  // each layer's part, mixed in endMix
     LayerGains textureGains;   // between beginMix and endMix
     int pendingTexture = -1;   // the built-in texture kind still to render in this sub-block, or -1
     bool pendingTextureFile = false; // a loaded texture still to render in this sub-block

@@ -1,0 +1,58 @@
+#include "engine/voice/LayerMixKernel.h"
+
+#include <immintrin.h>
+
+// Built with AVX2 enabled, and only ever called where the processor has it.
+namespace halvane
+{
+
+namespace
+{
+    struct QuarterMixLanes
+    {
+        static constexpr int width = 4;
+        using Float = __m128;
+
+        static Float splat (float x) noexcept { return _mm_set1_ps (x); }
+        static Float add (Float a, Float b) noexcept { return _mm_add_ps (a, b); }
+        static Float mul (Float a, Float b) noexcept { return _mm_mul_ps (a, b); }
+        static Float load (const float* p) noexcept { return _mm_loadu_ps (p); }
+        static void store (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
+        static Float ramp (float first) noexcept { return _mm_add_ps (_mm_set1_ps (first), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f)); }
+        static void addQuarters (__m128& sums, Float v) noexcept { sums = _mm_add_ps (sums, v); }
+    };
+
+    struct WideMixLanes
+    {
+        static constexpr int width = 8;
+        using Float = __m256;
+        using Quarter = QuarterMixLanes;
+
+        static Float splat (float x) noexcept { return _mm256_set1_ps (x); }
+        static Float add (Float a, Float b) noexcept { return _mm256_add_ps (a, b); }
+        static Float mul (Float a, Float b) noexcept { return _mm256_mul_ps (a, b); }
+        static Float load (const float* p) noexcept { return _mm256_loadu_ps (p); }
+        static void store (float* p, Float v) noexcept { _mm256_storeu_ps (p, v); }
+        static Float ramp (float first) noexcept
+        {
+            return _mm256_add_ps (_mm256_set1_ps (first), _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
+        }
+
+        /** The first four samples' squares, then the next four's, as a four-lane loop adds them. */
+        static void addQuarters (__m128& sums, Float v) noexcept
+        {
+            sums = _mm_add_ps (_mm_add_ps (sums, _mm256_castps256_ps128 (v)), _mm256_extractf128_ps (v, 1));
+        }
+    };
+}
+
+void mixLayersWide (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies,
+                    int count) noexcept
+{
+    mixLayers<WideMixLanes> (layers, numLayers, left, right, energies, count);
+
+    // The callers are SSE2 code, which would otherwise stall on the wide registers' upper halves.
+    _mm256_zeroupper();
+}
+
+} // namespace halvane
