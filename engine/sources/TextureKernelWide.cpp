@@ -1,4 +1,5 @@
 #include "engine/sources/TextureKernel.h"
+#include "engine/dsp/WideLanes.h"
 
 #include <immintrin.h>
 
@@ -8,27 +9,11 @@ namespace halvane::textureKernel
 
 namespace
 {
-    /** Eight values of one quantity, one in each AVX lane, with the plain IEEE operators. */
-    struct WideTextureFloat
-    {
-        __m256 v;
-
-        WideTextureFloat() noexcept = default;
-        WideTextureFloat (__m256 x) noexcept : v (x) {}
-        WideTextureFloat (float x) noexcept : v (_mm256_set1_ps (x)) {}
-
-        friend WideTextureFloat operator+ (WideTextureFloat a, WideTextureFloat b) noexcept { return _mm256_add_ps (a.v, b.v); }
-        friend WideTextureFloat operator- (WideTextureFloat a, WideTextureFloat b) noexcept { return _mm256_sub_ps (a.v, b.v); }
-        friend WideTextureFloat operator* (WideTextureFloat a, WideTextureFloat b) noexcept { return _mm256_mul_ps (a.v, b.v); }
-        WideTextureFloat& operator+= (WideTextureFloat b) noexcept { return *this = *this + b; }
-        WideTextureFloat& operator*= (WideTextureFloat b) noexcept { return *this = *this * b; }
-    };
-
     /** Eight generators in the lanes of AVX2. */
     struct WideTextureLanes
     {
         static constexpr int count = 8;
-        using Float = WideTextureFloat;
+        using Float = WideFloatLanes;
 
         template <typename Field>
         static Float gather (int numGenerators, Field field) noexcept
@@ -49,37 +34,17 @@ namespace
             int i = 0;
             for (; i + 8 <= length; i += 8)
             {
-                __m256 r[8];
+                Float r[8];
                 for (int k = 0; k < 8; ++k)
                     r[k] = _mm256_load_ps (rows[i + k]);
                 transpose (r);
                 for (int g = 0; g < n; ++g)
-                    _mm256_storeu_ps (outs[g] + offset + i, r[g]);
+                    _mm256_storeu_ps (outs[g] + offset + i, r[g].v);
             }
 
             for (int g = 0; g < n; ++g)
                 for (int k = i; k < length; ++k)
                     outs[g][offset + k] = rows[k][g];
-        }
-
-        static void transpose (__m256* r) noexcept
-        {
-            const auto t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
-            const auto t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
-            const auto t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
-            const auto t6 = _mm256_unpacklo_ps (r[6], r[7]), t7 = _mm256_unpackhi_ps (r[6], r[7]);
-            const auto s0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), s1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
-            const auto s2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), s3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
-            const auto s4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0)), s5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
-            const auto s6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0)), s7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
-            r[0] = _mm256_permute2f128_ps (s0, s4, 0x20);
-            r[1] = _mm256_permute2f128_ps (s1, s5, 0x20);
-            r[2] = _mm256_permute2f128_ps (s2, s6, 0x20);
-            r[3] = _mm256_permute2f128_ps (s3, s7, 0x20);
-            r[4] = _mm256_permute2f128_ps (s0, s4, 0x31);
-            r[5] = _mm256_permute2f128_ps (s1, s5, 0x31);
-            r[6] = _mm256_permute2f128_ps (s2, s6, 0x31);
-            r[7] = _mm256_permute2f128_ps (s3, s7, 0x31);
         }
 
         /** The random states of n generators in the lanes of one register, stepped together as

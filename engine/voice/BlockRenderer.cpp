@@ -40,7 +40,7 @@ BlockRenderer::BlockRenderer (ambient::BaseProcessor& owner, const ParameterPoin
 
     flutterModulator.randomise (flutterSeed);
     prepareOscillatorTables();
-    prepareLayerMixing();
+    prepareVoiceKernels();
     prepareTextures();
 }
 

@@ -38,13 +38,6 @@ constexpr int maxMixedLayers = 3;
 using LayerMixer = void (*) (const LayerMixInput* layers, int numLayers, float* left, float* right,
                              float* energies, int count);
 
-/** Picks the widest loop the processor runs. Any thread; call it before the first note: finding
-    out reads the system's processor description, which no audio thread may wait for. */
-void prepareLayerMixing();
-
-/** The loop prepareLayerMixing picked (the narrow one before it has run). */
-LayerMixer layerMixer() noexcept;
-
 /** Four lanes in SSE2, which every processor the instrument runs on has. */
 void mixLayersNarrow (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies,
                       int count) noexcept;

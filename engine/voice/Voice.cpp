@@ -1,14 +1,11 @@
 #include "engine/voice/Voice.h"
 
-#include "engine/dsp/FloatLanes.h"
 #include "engine/sources/LoadedSource.h"
-#include "engine/dsp/TinyStates.h"
 #include "engine/dsp/Xorshift.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include <emmintrin.h>
 
 namespace halvane
 {
@@ -417,17 +414,16 @@ void Voice::shapeOutputs (Voice* const* voices, int numVoices, float* left, floa
     for (int v = 0; v < numVoices; ++v)
         voices[v]->envelopeGains (voices[v]->scratch.unisonLeft.data(), count); // free once the layers are mixed
 
-    // The filters run a lane's worth of voices at a time, which add to the outputs in turn.
-    for (int first = 0; first < numVoices; first += FloatLanes::count)
+    FilteredVoice filtered[maxGroup];
+    for (int v = 0; v < numVoices; ++v)
     {
-        const auto lanes = std::min (FloatLanes::count, numVoices - first);
-        switch (std::clamp (filterType, 0, 2))
-        {
-            case 1:  filterInto<FilterType::bandPass> (voices + first, lanes, left, right, count); break;
-            case 2:  filterInto<FilterType::highPass> (voices + first, lanes, left, right, count); break;
-            default: filterInto<FilterType::lowPass> (voices + first, lanes, left, right, count); break;
-        }
+        auto& voice = *voices[v];
+        filtered[v] = { voice.scratch.voiceLeft.data(), voice.scratch.voiceRight.data(), voice.scratch.unisonLeft.data(),
+                        &voice.filter };
     }
+
+    constexpr VoiceFilterType types[] { VoiceFilterType::lowPass, VoiceFilterType::bandPass, VoiceFilterType::highPass };
+    voiceFilter() (filtered, numVoices, types[std::clamp (filterType, 0, 2)], left, right, count);
 }
 
 void Voice::envelopeGains (float* gains, int count) noexcept
@@ -442,126 +438,6 @@ void Voice::envelopeGains (float* gains, int count) noexcept
     envelope.getNextSamples (gains, count);
     for (int i = 0; i < count; ++i)
         gains[i] *= velocityGain;
-}
-
-template <Voice::FilterType type>
-void Voice::filterInto (Voice* const* voices, int numVoices, float* left, float* right, int count) noexcept
-{
-    using Lanes = FloatLanes;
-    constexpr int lanes = Lanes::count;
-    numVoices = std::min (numVoices, lanes);
-
-    alignas (16) static const float silence[maxBlockSize] {};
-    const float* inputs[2][lanes];
-    const float* gains[lanes] {};
-    const StereoSvf* filters[lanes] {};
-
-    for (int v = 0; v < lanes; ++v)
-    {
-        inputs[0][v] = inputs[1][v] = silence;
-        if (v >= numVoices)
-            continue;
-
-        auto& voice = *voices[v];
-        inputs[0][v] = voice.scratch.voiceLeft.data();
-        inputs[1][v] = voice.scratch.voiceRight.data();
-        gains[v] = voice.scratch.unisonLeft.data();
-        filters[v] = &voice.filter;
-    }
-
-    // Up to four voices' filters, one in each lane, so that none waits on its own states; a lane
-    // without a voice filters silence through zero coefficients and is never read. The lanes are
-    // built in the registers: four scalar stores read back as one vector would stall.
-    const auto gather = [&filters] (auto field)
-    {
-        const auto of = [&] (int v) { return filters[v] != nullptr ? field (*filters[v]) : 0.0f; };
-        return Lanes (_mm_setr_ps (of (0), of (1), of (2), of (3)));
-    };
-    const auto c1 = gather ([] (const StereoSvf& f) { return f.a1; });
-    const auto c2 = gather ([] (const StereoSvf& f) { return f.a2; });
-    const auto c3 = gather ([] (const StereoSvf& f) { return f.a3; });
-    const auto damping = gather ([] (const StereoSvf& f) { return f.k; });
-    auto leftIc1 = gather ([] (const StereoSvf& f) { return f.ic1[0]; });
-    auto leftIc2 = gather ([] (const StereoSvf& f) { return f.ic2[0]; });
-    auto rightIc1 = gather ([] (const StereoSvf& f) { return f.ic1[1]; });
-    auto rightIc2 = gather ([] (const StereoSvf& f) { return f.ic2[1]; });
-
-    const auto step = [&] (Lanes in, Lanes& ic1, Lanes& ic2)
-    {
-        const auto d = in - ic2;
-        const auto band = c1 * ic1 + c2 * d;
-        const auto low = ic2 + c2 * ic1 + c3 * d;
-        ic1 = 2.0f * band - ic1;
-        ic2 = 2.0f * low - ic2;
-
-        if constexpr (type == FilterType::bandPass)
-            return damping * 1.4f * band;
-        else if constexpr (type == FilterType::highPass)
-            return in - damping * band - low;
-        else
-            return low;
-    };
-
-    // Each voice adds to the output in turn, in the order given.
-    const auto addRuns = [numVoices, &gains] (float* out, const Lanes* runs, int i)
-    {
-        auto sum = Lanes (_mm_loadu_ps (out));
-        for (int v = 0; v < numVoices; ++v)
-            sum += runs[v] * Lanes (_mm_loadu_ps (gains[v] + i));
-        _mm_storeu_ps (out, sum.v);
-    };
-
-    int i = 0;
-    for (; i + lanes <= count; i += lanes)
-    {
-        // Four samples of every voice turn into four steps of all the lanes, and back.
-        Lanes l[lanes], r[lanes];
-        for (int v = 0; v < lanes; ++v)
-        {
-            l[v] = _mm_loadu_ps (inputs[0][v] + i);
-            r[v] = _mm_loadu_ps (inputs[1][v] + i);
-        }
-        transpose (l);
-        transpose (r);
-        for (int n = 0; n < lanes; ++n)
-        {
-            l[n] = step (l[n], leftIc1, leftIc2);
-            r[n] = step (r[n], rightIc1, rightIc2);
-        }
-        transpose (l);
-        transpose (r);
-        addRuns (left + i, l, i);
-        addRuns (right + i, r, i);
-    }
-
-    for (; i < count; ++i)
-    {
-        const auto at = [i] (const float* const* from) { return _mm_setr_ps (from[0][i], from[1][i], from[2][i], from[3][i]); };
-        alignas (16) float wetLeft[lanes], wetRight[lanes];
-        _mm_store_ps (wetLeft, step (at (inputs[0]), leftIc1, leftIc2).v);
-        _mm_store_ps (wetRight, step (at (inputs[1]), rightIc1, rightIc2).v);
-        for (int v = 0; v < numVoices; ++v)
-        {
-            left[i] += wetLeft[v] * gains[v][i];
-            right[i] += wetRight[v] * gains[v][i];
-        }
-    }
-
-    enum { leftBand, leftLow, rightBand, rightLow, states };
-    alignas (16) float values[states][lanes];
-    _mm_store_ps (values[leftBand], leftIc1.v);
-    _mm_store_ps (values[leftLow], leftIc2.v);
-    _mm_store_ps (values[rightBand], rightIc1.v);
-    _mm_store_ps (values[rightLow], rightIc2.v);
-
-    for (int v = 0; v < numVoices; ++v)
-    {
-        auto& f = voices[v]->filter;
-        f.ic1[0] = flushTiny (values[leftBand][v]);
-        f.ic2[0] = flushTiny (values[leftLow][v]);
-        f.ic1[1] = flushTiny (values[rightBand][v]);
-        f.ic2[1] = flushTiny (values[rightLow][v]);
-    }
 }
 
 float Voice::nextGain() noexcept

@@ -2,7 +2,7 @@
 
 #include "engine/voice/BlockParams.h"
 #include "engine/voice/Envelope.h"
-#include "engine/voice/LayerMixKernel.h"
+#include "engine/voice/VoiceKernels.h"
 #include "engine/voice/LayerOscillators.h"
 #include "engine/dsp/SmoothRandom.h"
 #include "engine/dsp/StereoSvf.h"
@@ -168,11 +168,7 @@ private:
     void renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
     void startUnisonVoices (LayerState& layer, const LayerBlock& block, int count) noexcept;
     void updateFilter (float dt, const BlockParams& params) noexcept;
-    enum class FilterType { lowPass, bandPass, highPass };
-
     void envelopeGains (float* gains, int count) noexcept;
-    template <FilterType type>
-    static void filterInto (Voice* const* voices, int numVoices, float* left, float* right, int count) noexcept;
     float nextGain() noexcept;
 
     Scratch scratch;

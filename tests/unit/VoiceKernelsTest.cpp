@@ -1,4 +1,4 @@
-#include "engine/voice/LayerMixKernel.h"
+#include "engine/voice/VoiceKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,62 @@ TEST (LayerMix, EveryWidthAddsTheLayersInTurnWithRampedGainsAndSumsTheSameEnergi
                 ASSERT_NEAR (energies[(size_t) j], expected, 1.0e-4 * (1.0 + expected)) << trial << ", layer " << j;
             }
         }
+    }
+}
+
+TEST (VoiceFilters, EveryWidthFiltersEachVoiceInItsLaneAndAddsThemInTurn)
+{
+    if (! juce::SystemStats::hasAVX2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+
+    juce::Random random (77);
+    for (int trial = 0; trial < 300; ++trial)
+    {
+        const auto numVoices = 1 + random.nextInt (8);
+        const auto count = 1 + random.nextInt (32);
+        const auto type = (VoiceFilterType) random.nextInt (3);
+
+        std::array<std::array<float, 32>, 24> signals;
+        for (auto& signal : signals)
+            for (auto& x : signal)
+                x = random.nextFloat() * 2.0f - 1.0f;
+
+        std::array<StereoSvf, 8> narrowFilters, wideFilters;
+        for (auto& f : narrowFilters)
+        {
+            svfCoefficients (f, 100.0f + 8000.0f * random.nextFloat(), 0.5f + 5.0f * random.nextFloat(), 48000.0f);
+            f.ic1[0] = random.nextFloat() - 0.5f;
+            f.ic2[1] = random.nextFloat() - 0.5f;
+        }
+        wideFilters = narrowFilters;
+
+        std::array<float, 32> narrowLeft, narrowRight, wideLeft, wideRight;
+        for (auto* out : { &narrowLeft, &narrowRight })
+            for (auto& x : *out)
+                x = random.nextFloat();
+        wideLeft = narrowLeft;
+        wideRight = narrowRight;
+
+        std::array<FilteredVoice, 8> narrowVoices, wideVoices;
+        for (int v = 0; v < numVoices; ++v)
+        {
+            narrowVoices[(size_t) v] = { signals[(size_t) (3 * v)].data(), signals[(size_t) (3 * v + 1)].data(),
+                                         signals[(size_t) (3 * v + 2)].data(), &narrowFilters[(size_t) v] };
+            wideVoices[(size_t) v] = narrowVoices[(size_t) v];
+            wideVoices[(size_t) v].filter = &wideFilters[(size_t) v];
+        }
+
+        filterVoicesNarrow (narrowVoices.data(), numVoices, type, narrowLeft.data(), narrowRight.data(), count);
+        filterVoicesWide (wideVoices.data(), numVoices, type, wideLeft.data(), wideRight.data(), count);
+
+        ASSERT_EQ (narrowLeft, wideLeft) << trial;
+        ASSERT_EQ (narrowRight, wideRight) << trial;
+        for (int v = 0; v < 8; ++v)
+            for (int c = 0; c < 2; ++c)
+            {
+                ASSERT_EQ (narrowFilters[(size_t) v].ic1[c], wideFilters[(size_t) v].ic1[c]) << trial;
+                ASSERT_EQ (narrowFilters[(size_t) v].ic2[c], wideFilters[(size_t) v].ic2[c]) << trial;
+            }
     }
 }
 

@@ -1,4 +1,6 @@
-#include "engine/voice/LayerMixKernel.h"
+#include "engine/voice/VoiceKernels.h"
+
+#include "engine/dsp/WideLanes.h"
 
 #include <immintrin.h>
 
@@ -44,6 +46,22 @@ namespace
             sums = _mm_add_ps (_mm_add_ps (sums, _mm256_castps256_ps128 (v)), _mm256_extractf128_ps (v, 1));
         }
     };
+
+    struct WideFilterLanes
+    {
+        static constexpr int width = WideFloatLanes::count;
+        using Float = WideFloatLanes;
+
+        static Float load (const float* p) noexcept { return _mm256_loadu_ps (p); }
+        static void store (float* p, Float v) noexcept { _mm256_storeu_ps (p, v.v); }
+
+        template <typename Field>
+        static Float gather (int n, Field field) noexcept
+        {
+            const auto of = [&] (int v) { return v < n ? field (v) : 0.0f; };
+            return _mm256_setr_ps (of (0), of (1), of (2), of (3), of (4), of (5), of (6), of (7));
+        }
+    };
 }
 
 void mixLayersWide (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies,
@@ -52,6 +70,13 @@ void mixLayersWide (const LayerMixInput* layers, int numLayers, float* left, flo
     mixLayers<WideMixLanes> (layers, numLayers, left, right, energies, count);
 
     // The callers are SSE2 code, which would otherwise stall on the wide registers' upper halves.
+    _mm256_zeroupper();
+}
+
+void filterVoicesWide (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
+                       int count) noexcept
+{
+    filterVoices<WideFilterLanes> (voices, numVoices, type, left, right, count);
     _mm256_zeroupper();
 }
 

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "engine/dsp/StereoSvf.h"
+#include "engine/dsp/TinyStates.h"
+
+#include <cmath>
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+
+// The loop that runs the voices' filters and adds their shaped outputs, written once for any lane
+// width, one voice in each lane. Each width is compiled in a file of its own with the
+// instructions it needs (VoiceKernelsNarrow.cpp and VoiceKernelsWide.cpp). Everything here is a
+// template on the lanes, so that no function compiled for a wider instruction set can stand in
+// for a narrower one at link time.
+//
+// A Lanes type gives: width; Float, with the plain IEEE operators lane by lane; load and store
+// (unaligned); gather (a value of each of up to width voices, zero past the last); and transpose
+// (width rows of width into columns, in place).
+namespace halvane
+{
+
+/** One voice's part of the grouped filter: its mix, the gains that shape it sample by sample,
+    and its filter, whose states it leaves where they end. */
+struct FilteredVoice
+{
+    const float* left = nullptr;
+    const float* right = nullptr;
+    const float* gains = nullptr;
+    StereoSvf* filter = nullptr;
+};
+
+enum class VoiceFilterType { lowPass, bandPass, highPass };
+
+/** Filters each of numVoices voices' count (<= 32) samples with its own filter and adds them,
+    times their gains, to left and right, voice after voice in the order given. */
+using VoiceFilter = void (*) (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left,
+                              float* right, int count);
+
+/** Four lanes in SSE2, which every processor the instrument runs on has. */
+void filterVoicesNarrow (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
+                         int count) noexcept;
+
+/** Eight lanes in AVX2: call it only where the processor has it. */
+void filterVoicesWide (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
+                       int count) noexcept;
+
+/** Up to a lane's worth of voices' filters, one in each lane, so that none waits on its own
+    states; a lane without a voice filters silence through zero coefficients and is never read. */
+template <typename Lanes, VoiceFilterType type>
+void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float* right, int count) noexcept
+{
+    using F = typename Lanes::Float;
+    constexpr int lanes = Lanes::width;
+    constexpr int maxCount = 32;
+
+    alignas (32) static const float silence[maxCount + lanes] {};
+    const float* inputs[2][lanes];
+    const float* gains[lanes] {};
+    for (int v = 0; v < lanes; ++v)
+    {
+        inputs[0][v] = v < numVoices ? voices[v].left : silence;
+        inputs[1][v] = v < numVoices ? voices[v].right : silence;
+        gains[v] = v < numVoices ? voices[v].gains : silence;
+    }
+
+    const auto gather = [&] (auto field) { return Lanes::gather (numVoices, [&] (int v) { return field (*voices[v].filter); }); };
+    const F c1 = gather ([] (const StereoSvf& f) { return f.a1; });
+    const F c2 = gather ([] (const StereoSvf& f) { return f.a2; });
+    const F c3 = gather ([] (const StereoSvf& f) { return f.a3; });
+    const F damping = gather ([] (const StereoSvf& f) { return f.k; });
+    F leftIc1 = gather ([] (const StereoSvf& f) { return f.ic1[0]; });
+    F leftIc2 = gather ([] (const StereoSvf& f) { return f.ic2[0]; });
+    F rightIc1 = gather ([] (const StereoSvf& f) { return f.ic1[1]; });
+    F rightIc2 = gather ([] (const StereoSvf& f) { return f.ic2[1]; });
+
+    const auto step = [&] (F in, F& ic1, F& ic2)
+    {
+        const auto d = in - ic2;
+        const auto band = c1 * ic1 + c2 * d;
+        const auto low = ic2 + c2 * ic1 + c3 * d;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
+
+        if constexpr (type == VoiceFilterType::bandPass)
+            return damping * 1.4f * band;
+        else if constexpr (type == VoiceFilterType::highPass)
+            return in - damping * band - low;
+        else
+            return low;
+    };
+
+    // Each voice adds to the output in turn, in the order given.
+    const auto addRuns = [numVoices, &gains] (float* out, const F* runs, int i)
+    {
+        auto sum = Lanes::load (out);
+        for (int v = 0; v < numVoices; ++v)
+            sum += runs[v] * Lanes::load (gains[v] + i);
+        Lanes::store (out, sum);
+    };
+
+    int i = 0;
+    for (; i + lanes <= count; i += lanes)
+    {
+        // A run of samples of every voice turns into steps of all the lanes, and back.
+        F l[lanes], r[lanes];
+        for (int v = 0; v < lanes; ++v)
+        {
+            l[v] = Lanes::load (inputs[0][v] + i);
+            r[v] = Lanes::load (inputs[1][v] + i);
+        }
+        transpose (l);
+        transpose (r);
+        for (int n = 0; n < lanes; ++n)
+        {
+            l[n] = step (l[n], leftIc1, leftIc2);
+            r[n] = step (r[n], rightIc1, rightIc2);
+        }
+        transpose (l);
+        transpose (r);
+        addRuns (left + i, l, i);
+        addRuns (right + i, r, i);
+    }
+
+    for (; i < count; ++i)
+    {
+        const auto at = [i] (const float* const* from) { return Lanes::gather (lanes, [&] (int v) { return from[v][i]; }); };
+        alignas (32) float wetLeft[lanes], wetRight[lanes];
+        Lanes::store (wetLeft, step (at (inputs[0]), leftIc1, leftIc2));
+        Lanes::store (wetRight, step (at (inputs[1]), rightIc1, rightIc2));
+        for (int v = 0; v < numVoices; ++v)
+        {
+            left[i] += wetLeft[v] * gains[v][i];
+            right[i] += wetRight[v] * gains[v][i];
+        }
+    }
+
+    enum { leftBand, leftLow, rightBand, rightLow, states };
+    alignas (32) float values[states][lanes];
+    Lanes::store (values[leftBand], leftIc1);
+    Lanes::store (values[leftLow], leftIc2);
+    Lanes::store (values[rightBand], rightIc1);
+    Lanes::store (values[rightLow], rightIc2);
+
+    // The shared flushTiny, written out here: an inline function compiled in both widths' files
+    // could stand in for the narrow one at link time.
+    const auto flush = [] (float x) { return std::abs (x) < tinyStateFloor ? 0.0f : x; };
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& f = *voices[v].filter;
+        f.ic1[0] = flush (values[leftBand][v]);
+        f.ic2[0] = flush (values[leftLow][v]);
+        f.ic1[1] = flush (values[rightBand][v]);
+        f.ic2[1] = flush (values[rightLow][v]);
+    }
+}
+
+/** The voices a lane's worth at a time, which add to the outputs in turn. */
+template <typename Lanes>
+void filterVoices (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
+                   int count) noexcept
+{
+    for (int first = 0; first < numVoices; first += Lanes::width)
+    {
+        const auto lanes = std::min (Lanes::width, numVoices - first);
+        switch (type)
+        {
+            case VoiceFilterType::bandPass: filterLanes<Lanes, VoiceFilterType::bandPass> (voices + first, lanes, left, right, count); break;
+            case VoiceFilterType::highPass: filterLanes<Lanes, VoiceFilterType::highPass> (voices + first, lanes, left, right, count); break;
+            case VoiceFilterType::lowPass:  filterLanes<Lanes, VoiceFilterType::lowPass> (voices + first, lanes, left, right, count); break;
+        }
+    }
+}
+
+} // namespace halvane
