@@ -53,8 +53,19 @@ void DelayLine::copyOut (int samplesBack, float* out, int n) const noexcept
 {
     const auto start = (writeIndex - 1 - samplesBack) & mask;
     const auto firstRun = std::min (n, size() - start);
-    std::copy_n (buffer.data() + start, firstRun, out);
-    std::copy_n (buffer.data(), n - firstRun, out + firstRun);
+
+    // Runs of a few dozen samples: copied in place, four at a time, as a library call would cost
+    // more than the copy.
+    const auto copy = [] (const float* from, float* to, int count)
+    {
+        int k = 0;
+        for (; k + 4 <= count; k += 4)
+            _mm_storeu_ps (to + k, _mm_loadu_ps (from + k));
+        for (; k < count; ++k)
+            to[k] = from[k];
+    };
+    copy (buffer.data() + start, out, firstRun);
+    copy (buffer.data(), out + firstRun, n - firstRun);
 }
 
 void DelayLine::readBehindEach (float samplesBack, int n, float* out) const noexcept
@@ -296,6 +307,8 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
     const auto depth = _mm_set1_ps (modulationDepth), coefficient = _mm_set1_ps (dampingCoefficient);
     const auto one = _mm_set1_ps (1.0f);
     const auto indexMask = _mm_set1_epi32 (mask);
+    auto cutLeft = lowCut[0].state, cutRight = lowCut[1].state;
+    const auto cutCoefficientLeft = lowCut[0].coefficient, cutCoefficientRight = lowCut[1].coefficient;
 
     for (int k = 0; k < n; ++k)
     {
@@ -325,13 +338,19 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
             _mm_storeu_ps (outs + lanes * half, _mm_mul_ps (damping[half], gains[half]));
         }
 
-        outLeft[k] = 0.6f * (outs[0] + outs[2] - outs[4] + outs[6]);
-        outRight[k] = 0.6f * (outs[1] - outs[3] + outs[5] + outs[7]);
+        // The low cut runs in the same loop, so that its chain of steps overlaps the damping's.
+        const auto wetLeft = 0.6f * (outs[0] + outs[2] - outs[4] + outs[6]);
+        const auto wetRight = 0.6f * (outs[1] - outs[3] + outs[5] + outs[7]);
+        cutLeft += (wetLeft - cutLeft) * cutCoefficientLeft;
+        cutRight += (wetRight - cutRight) * cutCoefficientRight;
+        outLeft[k] = wetLeft - cutLeft;
+        outRight[k] = wetRight - cutRight;
     }
 
     _mm_storeu_ps (dampingStates.data(), damping[0]);
     _mm_storeu_ps (dampingStates.data() + lanes, damping[1]);
-    OnePole::highPass (lowCut[0], lowCut[1], outLeft, outRight, n);
+    lowCut[0].state = cutLeft;
+    lowCut[1].state = cutRight;
     segmentPosition += n;
 }
 

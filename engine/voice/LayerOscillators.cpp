@@ -163,7 +163,14 @@ namespace
     void renderTableChunks (const TableSource& source, const UnisonVoice* const* voices, const int* numVoices, int numLayers,
                             float periodsPerHz, float* const* lefts, float* const* rights, int count) noexcept
     {
-        TableVoice sets[maxGroupLayers * maxUnisonPerLayer];
+        // Every set-up is written below before it is read: clearing them all first would cost more
+        // than setting them up.
+        union SetUps
+        {
+            SetUps() noexcept {}
+            TableVoice at[maxGroupLayers * maxUnisonPerLayer];
+        } setUps;
+        auto* sets = setUps.at;
         const UnisonVoice* owners[maxGroupLayers * maxUnisonPerLayer];
         int total = 0;
         for (int l = 0; l < numLayers; ++l)
