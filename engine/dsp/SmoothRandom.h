@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/dsp/Xorshift.h"
+
+#include <cmath>
 #include <cstdint>
 
 namespace halvane
@@ -20,8 +23,22 @@ struct SmoothRandom
     void randomise (uint32_t& seed) noexcept;
 
     /** Advances by rate x speed x dt cycles, taking one new target per wrap, and
-        returns the new value. */
-    float next (float rateHz, float dtSeconds, uint32_t& seed) noexcept;
+        returns the new value. Inline: the voices call it nine times a sub-block. */
+    float next (float rateHz, float dtSeconds, uint32_t& seed) noexcept
+    {
+        phase += rateHz * speed * dtSeconds;
+
+        if (phase >= 1.0f)
+        {
+            phase -= std::floor (phase);
+            from = to;
+            to = signedDraw (seed);
+        }
+
+        const auto t = phase;
+        value = from + (to - from) * t * t * (3.0f - 2.0f * t);
+        return value;
+    }
 };
 
 } // namespace halvane

@@ -1,6 +1,7 @@
 #include "engine/voice/Voice.h"
 
 #include "engine/sources/LoadedSource.h"
+#include "engine/dsp/Exp2.h"
 #include "engine/dsp/Xorshift.h"
 
 #include <algorithm>
@@ -363,7 +364,7 @@ void Voice::renderTextureSource (LayerState& layer, const LayerBlock& block, int
 void Voice::planTonal (LayerState& layer, const LayerBlock& block, const BlockParams& params, TonalPlan& plan) noexcept
 {
     const auto semitones = block.pitchOffset + params.pitchBend + layer.pitchDrift * 0.01f + glideOffset;
-    const auto pitch = frequency * std::exp2 (semitones / 12.0f);
+    const auto pitch = frequency * exp2Float (semitones / 12.0f);
     const auto voices = std::clamp (block.unisonCount, 1, UnisonSpread::maxVoices);
 
     startUnisonVoices (layer, block, voices);
@@ -403,7 +404,7 @@ void Voice::updateFilter (float dt, const BlockParams& params) noexcept
     const auto modulation = filterDrift.next (params.filterDriftRate, dt, seed);
     filterDriftValue = modulation * params.filterDriftDepth;
     const auto octaves = (float) (note - 60) * params.keyTracking / 12.0f + params.filterDriftDepth * 2.5f * modulation;
-    svfCoefficients (filter, params.cutoff * std::exp2 (octaves), params.resonance, params.sampleRate);
+    svfCoefficients (filter, params.cutoff * exp2Float (octaves), params.resonance, params.sampleRate);
 }
 
 void Voice::shapeOutputs (Voice* const* voices, int numVoices, float* left, float* right, int count,

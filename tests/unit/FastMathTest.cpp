@@ -1,8 +1,11 @@
 #include "engine/dsp/FastMath.h"
+#include "engine/dsp/Exp2.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -61,4 +64,29 @@ TEST (FastMath, Log2MatchesTheLibraryFromTinyToHugeInEveryLane)
     for (int k = 0; k < 4; ++k)
         EXPECT_FLOAT_EQ (lane (powers, k), exponents[k]);
 }
+TEST (FastMath, Exp2GivesTheLibrarysFloatAcrossThePitchesAndCutoffsItServes)
+{
+    const auto ulpsApart = [] (float a, float b)
+    {
+        int32_t ia, ib;
+        std::memcpy (&ia, &a, sizeof ia);
+        std::memcpy (&ib, &b, sizeof ib);
+        return std::abs (ia - ib);
+    };
+
+    // Pitches in semitones / 12 and cutoff shifts in octaves, densely, then the ends of the range.
+    for (int i = -2000000; i <= 2000000; ++i)
+    {
+        const auto x = (float) i * 1.0e-5f;
+#if defined (__GLIBC__)
+        ASSERT_EQ (halvane::exp2Float (x), std::exp2 (x)) << x; // the same method, so the same float
+#else
+        ASSERT_LE (ulpsApart (halvane::exp2Float (x), std::exp2 (x)), 1) << x;
+#endif
+    }
+
+    for (const auto x : { -125.9f, -60.0f, 60.0f, 125.9f, -130.0f, 200.0f })
+        EXPECT_LE (ulpsApart (halvane::exp2Float (x), std::exp2 (x)), 1) << x;
+}
+
 } // namespace
