@@ -1,5 +1,7 @@
 #include "engine/dsp/StereoSvf.h"
 
+#include "engine/dsp/LibraryFloats.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,7 +27,7 @@ float svfGain (float cutoffHz, float sampleRate) noexcept
 {
     constexpr auto pi = 3.14159265358979f;
     const auto cutoff = std::min (std::max (cutoffHz, 16.0f), 0.45f * sampleRate);
-    return std::tan (pi * cutoff / sampleRate);
+    return tanFloat (pi * cutoff / sampleRate);
 }
 
 void svfCoefficients (StereoSvf& filter, float cutoffHz, float resonance, float sampleRate) noexcept

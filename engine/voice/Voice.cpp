@@ -1,7 +1,7 @@
 #include "engine/voice/Voice.h"
 
 #include "engine/sources/LoadedSource.h"
-#include "engine/dsp/Exp2.h"
+#include "engine/dsp/LibraryFloats.h"
 #include "engine/dsp/Xorshift.h"
 
 #include <algorithm>
@@ -211,6 +211,8 @@ void Voice::mixTonalLayers (Voice* const* voices, BlockParams* const* params, in
             if (plan.voices == 0)
                 continue;
 
+            voice.tuneTonal (j);
+
             blocks[numSounding] = &params[v]->layers[(size_t) j];
             unison[numSounding] = plan.unison.data();
             counts[numSounding] = plan.voices;
@@ -363,23 +365,28 @@ void Voice::renderTextureSource (LayerState& layer, const LayerBlock& block, int
 
 void Voice::planTonal (LayerState& layer, const LayerBlock& block, const BlockParams& params, TonalPlan& plan) noexcept
 {
-    const auto semitones = block.pitchOffset + params.pitchBend + layer.pitchDrift * 0.01f + glideOffset;
-    const auto pitch = frequency * exp2Float (semitones / 12.0f);
+    plan.semitones = block.pitchOffset + params.pitchBend + layer.pitchDrift * 0.01f + glideOffset;
     const auto voices = std::clamp (block.unisonCount, 1, UnisonSpread::maxVoices);
 
     startUnisonVoices (layer, block, voices);
-    auto& spread = layer.unisonSpread;
-    spread.update (voices, params.unisonDetune, params.unisonWidth);
+    layer.unisonSpread.update (voices, params.unisonDetune, params.unisonWidth);
+    plan.voices = voices;
+}
 
-    for (int v = 0; v < voices; ++v)
+void Voice::tuneTonal (int index) noexcept
+{
+    auto& plan = tonalPlans[(size_t) index];
+    auto& layer = layers[(size_t) index];
+    const auto& spread = layer.unisonSpread;
+    const auto pitch = frequency * exp2Float (plan.semitones / 12.0f);
+
+    for (int v = 0; v < plan.voices; ++v)
     {
         const auto k = (size_t) v;
         plan.unison[k] = { v == 0 ? &layer.phases : &layer.unisonPhases[k - 1],
                            v == 0 ? &layer.position : &layer.unisonPositions[k - 1],
                            pitch * spread.pitchFactor[k], spread.gainLeft[k], spread.gainRight[k] };
     }
-
-    plan.voices = voices;
 }
 
 void Voice::startUnisonVoices (LayerState& layer, const LayerBlock& block, int voices) noexcept
@@ -404,7 +411,13 @@ void Voice::updateFilter (float dt, const BlockParams& params) noexcept
     const auto modulation = filterDrift.next (params.filterDriftRate, dt, seed);
     filterDriftValue = modulation * params.filterDriftDepth;
     const auto octaves = (float) (note - 60) * params.keyTracking / 12.0f + params.filterDriftDepth * 2.5f * modulation;
-    svfCoefficients (filter, params.cutoff * exp2Float (octaves), params.resonance, params.sampleRate);
+    filterPlan = { params.cutoff, octaves, params.resonance, params.sampleRate };
+}
+
+void Voice::setFilter() noexcept
+{
+    svfCoefficients (filter, filterPlan.cutoff * exp2Float (filterPlan.octaves), filterPlan.resonance,
+                     filterPlan.sampleRate);
 }
 
 void Voice::shapeOutputs (Voice* const* voices, int numVoices, float* left, float* right, int count,
@@ -412,6 +425,11 @@ void Voice::shapeOutputs (Voice* const* voices, int numVoices, float* left, floa
 {
     count = std::min (count, maxBlockSize);
     numVoices = std::min (numVoices, maxGroup);
+
+    // All the filters are set in one run, so that their chains of steps overlap.
+    for (int v = 0; v < numVoices; ++v)
+        voices[v]->setFilter();
+
     for (int v = 0; v < numVoices; ++v)
         voices[v]->envelopeGains (voices[v]->scratch.unisonLeft.data(), count); // free once the layers are mixed
 

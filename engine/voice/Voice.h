@@ -155,8 +155,18 @@ private:
     struct TonalPlan
     {
         LayerGains gains;
+        float semitones = 0.0f; // the pitch off the note
         std::array<UnisonVoice, UnisonSpread::maxVoices> unison {};
         int voices = 0;
+    };
+
+    /** The filter's settings for the sub-block, between endMix and shapeOutputs. */
+    struct FilterPlan
+    {
+        float cutoff = 1000.0f;
+        float octaves = 0.0f;
+        float resonance = 1.0f;
+        float sampleRate = 44100.0f;
     };
 
     void startSource (LayerState& layer, const LayerBlock& block, bool isTexture, float sampleRate) noexcept;
@@ -165,15 +175,18 @@ private:
     void advanceLayer (int index, float dt, const BlockParams& params, LayerGains& gains) noexcept;
     void finishLayer (int index, const LayerGains& gains) noexcept;
     void planTonal (LayerState& layer, const LayerBlock& block, const BlockParams& params, TonalPlan& plan) noexcept;
+    void tuneTonal (int index) noexcept;
     void renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
     void startUnisonVoices (LayerState& layer, const LayerBlock& block, int count) noexcept;
     void updateFilter (float dt, const BlockParams& params) noexcept;
+    void setFilter() noexcept;
     void envelopeGains (float* gains, int count) noexcept;
     float nextGain() noexcept;
 
     Scratch scratch;
     std::array<TonalPlan, textureLayer> tonalPlans; // between beginMix and mixTonalLayers
     std::array<LayerMixInput, numLayers> layerMix;  // each layer's part, mixed in endMix
+    FilterPlan filterPlan;                           // between endMix and shapeOutputs
     LayerGains textureGains;   // between beginMix and endMix
     int pendingTexture = -1;   // the built-in texture kind still to render in this sub-block, or -1
     bool pendingTextureFile = false; // a loaded texture still to render in this sub-block

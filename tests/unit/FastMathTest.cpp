@@ -1,5 +1,5 @@
 #include "engine/dsp/FastMath.h"
-#include "engine/dsp/Exp2.h"
+#include "engine/dsp/LibraryFloats.h"
 
 #include <gtest/gtest.h>
 
@@ -64,16 +64,16 @@ TEST (FastMath, Log2MatchesTheLibraryFromTinyToHugeInEveryLane)
     for (int k = 0; k < 4; ++k)
         EXPECT_FLOAT_EQ (lane (powers, k), exponents[k]);
 }
+int ulpsApart (float a, float b)
+{
+    int32_t ia, ib;
+    std::memcpy (&ia, &a, sizeof ia);
+    std::memcpy (&ib, &b, sizeof ib);
+    return std::abs (ia - ib);
+}
+
 TEST (FastMath, Exp2GivesTheLibrarysFloatAcrossThePitchesAndCutoffsItServes)
 {
-    const auto ulpsApart = [] (float a, float b)
-    {
-        int32_t ia, ib;
-        std::memcpy (&ia, &a, sizeof ia);
-        std::memcpy (&ib, &b, sizeof ib);
-        return std::abs (ia - ib);
-    };
-
     // Pitches in semitones / 12 and cutoff shifts in octaves, densely, then the ends of the range.
     for (int i = -2000000; i <= 2000000; ++i)
     {
@@ -87,6 +87,30 @@ TEST (FastMath, Exp2GivesTheLibrarysFloatAcrossThePitchesAndCutoffsItServes)
 
     for (const auto x : { -125.9f, -60.0f, 60.0f, 125.9f, -130.0f, 200.0f })
         EXPECT_LE (ulpsApart (halvane::exp2Float (x), std::exp2 (x)), 1) << x;
+}
+
+TEST (FastMath, TanGivesTheLibrarysFloatOverTheFiltersRange)
+{
+    // Every 40th float from the lowest cutoff at the highest rate up to 0.45 of the rate, past
+    // pi/4 where it reduces, and past 0.6744 where the kernel turns.
+    uint32_t first, last;
+    const auto low = 1.0e-4f, high = 1.4149f;
+    std::memcpy (&first, &low, sizeof first);
+    std::memcpy (&last, &high, sizeof last);
+
+    for (auto bits = first; bits <= last; bits += 40)
+    {
+        float x;
+        std::memcpy (&x, &bits, sizeof x);
+#if defined (__GLIBC__)
+        ASSERT_EQ (halvane::tanFloat (x), std::tan (x)) << x;
+#else
+        ASSERT_LE (ulpsApart (halvane::tanFloat (x), std::tan (x)), 1) << x;
+#endif
+    }
+
+    for (const auto x : { 0.0f, -0.5f, 1.5f, 3.0f })
+        EXPECT_EQ (halvane::tanFloat (x), std::tan (x)) << x;
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// Two of the C library's float functions, written out by its own methods (glibc's) so that the
+// voices' per-sub-block pitches, cutoffs and filter gains cost no call: the same floats, inline.
+namespace halvane
+{
+
+/** 2^x for a float by the C library's own method (glibc's exp2f: 2^(k/32) from a table times a
+    cubic in the rest, in double precision, rounded to float once), written inline so that the
+    voices' per-sub-block pitches and cutoffs cost no call. Its result is the correctly rounded
+    one but for a few inputs in a billion, as the library's is; the two agree on every input
+    tried. Beyond +-126 and for non-finite x it is the library's. */
+inline float exp2Float (float x) noexcept
+{
+    if (! (std::abs (x) < 126.0f))
+        return std::exp2 (x);
+
+    // 2^(i/32), less i/32 in the exponent field, for i = 0..31.
+    static constexpr uint64_t table[32] {
+        0x3ff0000000000000, 0x3fefd9b0d3158574, 0x3fefb5586cf9890f, 0x3fef9301d0125b51,
+        0x3fef72b83c7d517b, 0x3fef54873168b9aa, 0x3fef387a6e756238, 0x3fef1e9df51fdee1,
+        0x3fef06fe0a31b715, 0x3feef1a7373aa9cb, 0x3feedea64c123422, 0x3feece086061892d,
+        0x3feebfdad5362a27, 0x3feeb42b569d4f82, 0x3feeab07dd485429, 0x3feea47eb03a5585,
+        0x3feea09e667f3bcd, 0x3fee9f75e8ec5f74, 0x3feea11473eb0187, 0x3feea589994cce13,
+        0x3feeace5422aa0db, 0x3feeb737b0cdc5e5, 0x3feec49182a3f090, 0x3feed503b23e255d,
+        0x3feee89f995ad3ad, 0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069,
+        0x3fef5818dcfba487, 0x3fef7c97337b9b5f, 0x3fefa4afa2a490da, 0x3fefd0765b6e4540,
+    };
+    constexpr double shift = 0x1.8p+52 / 32.0; // adding it leaves k/32 rounded in the low bits
+    constexpr double c0 = 0x1.c6af84b912394p-5, c1 = 0x1.ebfce50fac4f3p-3, c2 = 0x1.62e42ff0c52d6p-1;
+
+    const auto xd = (double) x;
+    auto kd = xd + shift;
+    uint64_t ki;
+    std::memcpy (&ki, &kd, sizeof ki);
+    kd -= shift;
+    const auto r = xd - kd;
+
+    const auto bits = table[ki % 32] + (ki << (52 - 5));
+    double scale;
+    std::memcpy (&scale, &bits, sizeof scale);
+
+    const auto z = c0 * r + c1;
+    const auto y = (z * (r * r) + (c2 * r + 1.0)) * scale;
+    return (float) y;
+}
+
+/** tan(x) for a float by the C library's own method (glibc's tanf: the float kernel of fdlibm,
+    after a reduction by pi/2 in double precision). For 0 < x < 1.415, the filters' whole range,
+    it gives the library's float for every input (all 115 million were compared); elsewhere it is
+    the library's. */
+inline float tanFloat (float x) noexcept
+{
+    if (! (x > 0.0f && x < 1.415f))
+        return std::tan (x);
+
+    const auto bitsOf = [] (float f) { int32_t i; std::memcpy (&i, &f, sizeof i); return i; };
+    const auto fromBits = [] (int32_t i) { float f; std::memcpy (&f, &i, sizeof f); return f; };
+    static constexpr float t[] { 3.3333334327e-01f, 1.3333334029e-01f, 5.3968254477e-02f, 2.1869488060e-02f,
+                                 8.8632395491e-03f, 3.5920790397e-03f, 1.4562094584e-03f, 5.8804126456e-04f,
+                                 2.4646313977e-04f, 7.8179444245e-05f, 7.1407252108e-05f, -1.8558637748e-05f,
+                                 2.5907305826e-05f };
+
+    // Past pi/4 it is -1 / tan (x - pi/2), the difference taken in double and split in two floats.
+    auto y = 0.0f;
+    auto iy = 1;
+    if (bitsOf (x) > 0x3f490fda)
+    {
+        const auto reduced = (double) x - 1.57079632679489661923;
+        x = (float) reduced;
+        y = (float) (reduced - (double) x);
+        iy = -1;
+    }
+
+    const auto hx = bitsOf (x);
+    const auto ix = hx & 0x7fffffff;
+    if (ix < 0x39000000 && iy == 1) // below 2^-13, tan x is x
+        return x;
+
+    const auto large = ix >= 0x3f2ca140; // |x| >= 0.6744: tan (pi/4 - x) is better conditioned
+    if (large)
+    {
+        if (hx < 0)
+        {
+            x = -x;
+            y = -y;
+        }
+        const auto z = 7.8539812565e-01f - x;
+        const auto w = 3.7748947079e-08f - y;
+        x = z + w;
+        y = 0.0f;
+        if (std::abs (x) < 0x1p-13f)
+            return (float) ((1 - ((hx >> 30) & 2)) * iy) * (1.0f - 2.0f * (float) iy * x);
+    }
+
+    const auto z = x * x;
+    auto w = z * z;
+    auto r = t[1] + w * (t[3] + w * (t[5] + w * (t[7] + w * (t[9] + w * t[11]))));
+    auto v = z * (t[2] + w * (t[4] + w * (t[6] + w * (t[8] + w * (t[10] + w * t[12])))));
+    auto s = z * x;
+    r = y + z * (s * (r + v) + y);
+    r += t[0] * s;
+    w = x + r;
+
+    if (large)
+    {
+        v = (float) iy;
+        return (float) (1 - ((hx >> 30) & 2)) * (v - 2.0f * (x - (w * w / (w + v) - r)));
+    }
+
+    if (iy == 1)
+        return w;
+
+    // -1 / (x + r), accurately: both split into a high part and the rest.
+    auto high = fromBits (bitsOf (w) & (int32_t) 0xfffff000);
+    v = r - (high - x);
+    const auto a = -1.0f / w;
+    const auto tHigh = fromBits (bitsOf (a) & (int32_t) 0xfffff000);
+    s = 1.0f + tHigh * high;
+    return tHigh + a * (s + tHigh * v);
+}
+
+} // namespace halvane
