@@ -16,10 +16,11 @@
 //
 // A Lanes type gives: count; Float, with the plain IEEE operators lane by lane (so each lane
 // computes exactly what the same expression computes in floats); gather (values of up to count
-// generators, the lanes past the last repeating it); load and store; lanesBelow (a mask of the
-// lanes where a < b); storeColumns<n> (rows of samples, one lane per generator, into each of n
-// generators' outputs); and Draws<n>, the random states of n generators stepped as nextRandom
-// steps one.
+// generators, the lanes past the last repeating it); gatherRuns and scatterRuns (runs of eight
+// values of up to count generators, to and from eight Floats, one value each); load and store;
+// lanesBelow (a mask of the lanes where a < b); storeColumns<n> (rows of samples, one lane per
+// generator, into each of n generators' outputs); and Draws<n>, the random states of n generators
+// stepped as nextRandom steps one.
 namespace halvane::textureKernel
 {
 
@@ -63,26 +64,45 @@ typename Lanes::Float impulseBelow (typename Lanes::Float chance, Draws& rng, fl
     return Lanes::load (values);
 }
 
-/** The coefficients of each generator, one per lane. */
-template <typename Lanes>
+/** The coefficients a texture kind reads; the others are not gathered. */
+enum Needs : unsigned
+{
+    needs200 = 1u << 0,
+    needs1500 = 1u << 1,
+    needs3000 = 1u << 2,
+    needs4000 = 1u << 3,
+    needs6000 = 1u << 4,
+    needs9000 = 1u << 5,
+    needsCrackles = 1u << 6,
+    needsDrops = 1u << 7,
+    needsBand = 1u << 8,
+};
+
+/** The coefficients of each generator, one per lane: those a kind needs. */
+template <typename Lanes, unsigned needs>
 struct LaneCoefficients
 {
     using F = typename Lanes::Float;
-    F c200, c1500, c3000, c4000, c6000, c9000, crackleChance, dropChance, a1, a2, a3;
+    F c200 {}, c1500 {}, c3000 {}, c4000 {}, c6000 {}, c9000 {}, crackleChance {}, dropChance {}, a1 {}, a2 {}, a3 {};
 
     LaneCoefficients (const Coefficients* k, int n) noexcept
-        : c200 (Lanes::gather (n, [k] (int g) { return k[g].poles.c200; })),
-          c1500 (Lanes::gather (n, [k] (int g) { return k[g].poles.c1500; })),
-          c3000 (Lanes::gather (n, [k] (int g) { return k[g].poles.c3000; })),
-          c4000 (Lanes::gather (n, [k] (int g) { return k[g].poles.c4000; })),
-          c6000 (Lanes::gather (n, [k] (int g) { return k[g].poles.c6000; })),
-          c9000 (Lanes::gather (n, [k] (int g) { return k[g].poles.c9000; })),
-          crackleChance (Lanes::gather (n, [k] (int g) { return k[g].poles.crackleChance; })),
-          dropChance (Lanes::gather (n, [k] (int g) { return k[g].poles.dropChance; })),
-          a1 (Lanes::gather (n, [k] (int g) { return k[g].a1; })),
-          a2 (Lanes::gather (n, [k] (int g) { return k[g].a2; })),
-          a3 (Lanes::gather (n, [k] (int g) { return k[g].a3; }))
     {
+        const auto load = [=] (unsigned need, F& to, auto field)
+        {
+            if (needs & need)
+                to = Lanes::gather (n, [=] (int g) { return field (k[g]); });
+        };
+        load (needs200, c200, [] (const Coefficients& c) { return c.poles.c200; });
+        load (needs1500, c1500, [] (const Coefficients& c) { return c.poles.c1500; });
+        load (needs3000, c3000, [] (const Coefficients& c) { return c.poles.c3000; });
+        load (needs4000, c4000, [] (const Coefficients& c) { return c.poles.c4000; });
+        load (needs6000, c6000, [] (const Coefficients& c) { return c.poles.c6000; });
+        load (needs9000, c9000, [] (const Coefficients& c) { return c.poles.c9000; });
+        load (needsCrackles, crackleChance, [] (const Coefficients& c) { return c.poles.crackleChance; });
+        load (needsDrops, dropChance, [] (const Coefficients& c) { return c.poles.dropChance; });
+        load (needsBand, a1, [] (const Coefficients& c) { return c.a1; });
+        load (needsBand, a2, [] (const Coefficients& c) { return c.a2; });
+        load (needsBand, a3, [] (const Coefficients& c) { return c.a3; });
     }
 };
 
@@ -105,7 +125,7 @@ template <typename Lanes, unsigned states>
 struct Channel
 {
     using F = typename Lanes::Float;
-    F pink[7] {};
+    F pink[8] {}; // the eighth is the spare, moved along unchanged
     F rumble {}, lowpass {}, hissLow {}, rainLow {}, crackle {}, drop {}, ic1 {}, ic2 {};
 
     Channel (TextureGenerator* const* gs, int n, int c) noexcept
@@ -116,8 +136,8 @@ struct Channel
                 to = Lanes::gather (n, [=] (int g) { return field (*gs[g]); });
         };
 
-        for (int i = 0; i < 7; ++i)
-            load (pinkStates, pink[i], [=] (const TextureGenerator& g) { return g.pink[c][i]; });
+        if (states & pinkStates)
+            Lanes::gatherRuns (n, [=] (int g) { return gs[g]->pink[c]; }, pink);
         load (rumbleState, rumble, [=] (const TextureGenerator& g) { return g.rumble[c]; });
         load (lowpassState, lowpass, [=] (const TextureGenerator& g) { return g.lowpass[c]; });
         load (hissLowState, hissLow, [=] (const TextureGenerator& g) { return g.hissLow[c]; });
@@ -140,8 +160,8 @@ struct Channel
                 field (*gs[g]) = values[g];
         };
 
-        for (int i = 0; i < 7; ++i)
-            save (pinkStates, pink[i], [=] (TextureGenerator& g) -> float& { return g.pink[c][i]; });
+        if (states & pinkStates)
+            Lanes::scatterRuns (n, [=] (int g) { return gs[g]->pink[c]; }, pink);
         save (rumbleState, rumble, [=] (TextureGenerator& g) -> float& { return g.rumble[c]; });
         save (lowpassState, lowpass, [=] (TextureGenerator& g) -> float& { return g.lowpass[c]; });
         save (hissLowState, hissLow, [=] (TextureGenerator& g) -> float& { return g.hissLow[c]; });
@@ -174,33 +194,34 @@ template <typename Lanes, typename Draws>
 struct Steps
 {
     using F = typename Lanes::Float;
-    using K = LaneCoefficients<Lanes>;
     template <unsigned states>
     using State = Channel<Lanes, states>;
+    template <unsigned needs>
+    using K = LaneCoefficients<Lanes, needs>;
 
-    static constexpr unsigned airStates = lowpassState;
-    static forcedinline F air (State<airStates>& s, F w, Draws&, const K& k) noexcept
+    static constexpr unsigned airStates = lowpassState, airNeeds = needs4000;
+    static forcedinline F air (State<airStates>& s, F w, Draws&, const K<airNeeds>& k) noexcept
     {
         s.lowpass += (w - s.lowpass) * k.c4000;
         return w - s.lowpass;
     }
 
-    static constexpr unsigned pinkMistStates = pinkStates;
-    static forcedinline F pink (State<pinkMistStates>& s, F w, Draws&, const K&) noexcept
+    static constexpr unsigned pinkMistStates = pinkStates, pinkMistNeeds = 0;
+    static forcedinline F pink (State<pinkMistStates>& s, F w, Draws&, const K<pinkMistNeeds>&) noexcept
     {
         return pinkNoise (s.pink, w) * 0.11f;
     }
 
-    static constexpr unsigned rumbleStates = rumbleState | lowpassState;
-    static forcedinline F rumble (State<rumbleStates>& s, F w, Draws&, const K& k) noexcept
+    static constexpr unsigned rumbleStates = rumbleState | lowpassState, rumbleNeeds = needs200;
+    static forcedinline F rumble (State<rumbleStates>& s, F w, Draws&, const K<rumbleNeeds>& k) noexcept
     {
         s.rumble = 0.03f * w + 0.997f * s.rumble;
         s.lowpass += (s.rumble - s.lowpass) * k.c200;
         return s.lowpass;
     }
 
-    static constexpr unsigned dustStates = lowpassState | crackleState;
-    static forcedinline F dust (State<dustStates>& s, F w, Draws& rng, const K& k) noexcept
+    static constexpr unsigned dustStates = lowpassState | crackleState, dustNeeds = needs6000 | needsCrackles;
+    static forcedinline F dust (State<dustStates>& s, F w, Draws& rng, const K<dustNeeds>& k) noexcept
     {
         s.lowpass += (w - s.lowpass) * k.c6000;
         s.crackle = impulseBelow<Lanes> (k.crackleChance, rng, 0.4f, s.crackle);
@@ -208,8 +229,8 @@ struct Steps
         return 0.12f * s.lowpass + s.crackle;
     }
 
-    static constexpr unsigned windStates = bandStates;
-    static forcedinline F wind (State<windStates>& s, F w, Draws&, const K& k) noexcept
+    static constexpr unsigned windStates = bandStates, windNeeds = needsBand;
+    static forcedinline F wind (State<windStates>& s, F w, Draws&, const K<windNeeds>& k) noexcept
     {
         const auto bp = k.a1 * s.ic1 + k.a2 * (w - s.ic2);
         const auto lp = s.ic2 + k.a2 * s.ic1 + k.a3 * (w - s.ic2);
@@ -218,8 +239,8 @@ struct Steps
         return bp;
     }
 
-    static constexpr unsigned rainStates = dropState | rainLowState | pinkStates;
-    static forcedinline F rain (State<rainStates>& s, F w, Draws& rng, const K& k) noexcept
+    static constexpr unsigned rainStates = dropState | rainLowState | pinkStates, rainNeeds = needsDrops | needs3000;
+    static forcedinline F rain (State<rainStates>& s, F w, Draws& rng, const K<rainNeeds>& k) noexcept
     {
         s.drop = impulseBelow<Lanes> (k.dropChance, rng, 0.3f, s.drop);
         s.drop *= 0.93f;
@@ -227,8 +248,8 @@ struct Steps
         return pinkNoise (s.pink, w) * 0.11f * 0.35f + (s.drop - s.rainLow) * 1.6f;
     }
 
-    static constexpr unsigned hissStates = lowpassState | hissLowState;
-    static forcedinline F hiss (State<hissStates>& s, F w, Draws&, const K& k) noexcept
+    static constexpr unsigned hissStates = lowpassState | hissLowState, hissNeeds = needs9000 | needs1500;
+    static forcedinline F hiss (State<hissStates>& s, F w, Draws&, const K<hissNeeds>& k) noexcept
     {
         s.lowpass += (w - s.lowpass) * k.c9000;
         s.hissLow += (s.lowpass - s.hissLow) * k.c1500;
@@ -238,12 +259,12 @@ struct Steps
 
 /** The sample loop of one kind, chosen once per call, over n generators in the lanes of one set
     of registers; each one's left and right draw in turn. */
-template <typename Lanes, int n, unsigned states, typename Step>
+template <typename Lanes, int n, unsigned states, unsigned needs, typename Step>
 void renderKind (Step step, TextureGenerator* const* generators, const Coefficients* k, float gain,
                  float* const* lefts, float* const* rights, int count) noexcept
 {
     constexpr int chunk = 32;
-    const LaneCoefficients<Lanes> lanes (k, n);
+    const LaneCoefficients<Lanes, needs> lanes (k, n);
     Channel<Lanes, states> l (generators, n, 0), r (generators, n, 1);
     typename Lanes::template Draws<n> rng (generators);
     const typename Lanes::Float gains (gain);
@@ -275,21 +296,21 @@ void renderKindOf (int kind, TextureGenerator* const* generators, const Coeffici
                    float* const* lefts, float* const* rights, int count) noexcept
 {
     using S = Steps<Lanes, typename Lanes::template Draws<n>>;
-    const auto render = [&] (auto states, auto step)
+    const auto render = [&] (auto states, auto needs, auto step)
     {
-        renderKind<Lanes, n, decltype (states)::value> (step, generators, k, gain, lefts, rights, count);
+        renderKind<Lanes, n, decltype (states)::value, decltype (needs)::value> (step, generators, k, gain, lefts, rights, count);
     };
 
     // Each step in a lambda of its own type, so that the sample loop is compiled around it.
     switch (kind)
     {
-        case air:        return render (std::integral_constant<unsigned, S::airStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::air (s, w, rng, c); });
-        case pinkMist:   return render (std::integral_constant<unsigned, S::pinkMistStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::pink (s, w, rng, c); });
-        case deepRumble: return render (std::integral_constant<unsigned, S::rumbleStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::rumble (s, w, rng, c); });
-        case vinylDust:  return render (std::integral_constant<unsigned, S::dustStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::dust (s, w, rng, c); });
-        case nightWind:  return render (std::integral_constant<unsigned, S::windStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::wind (s, w, rng, c); });
-        case softRain:   return render (std::integral_constant<unsigned, S::rainStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::rain (s, w, rng, c); });
-        default:         return render (std::integral_constant<unsigned, S::hissStates>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::hiss (s, w, rng, c); }); // "Tape Hiss"
+        case air:        return render (std::integral_constant<unsigned, S::airStates>(), std::integral_constant<unsigned, S::airNeeds>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::air (s, w, rng, c); });
+        case pinkMist:   return render (std::integral_constant<unsigned, S::pinkMistStates>(), std::integral_constant<unsigned, S::pinkMistNeeds>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::pink (s, w, rng, c); });
+        case deepRumble: return render (std::integral_constant<unsigned, S::rumbleStates>(), std::integral_constant<unsigned, S::rumbleNeeds>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::rumble (s, w, rng, c); });
+        case vinylDust:  return render (std::integral_constant<unsigned, S::dustStates>(), std::integral_constant<unsigned, S::dustNeeds>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::dust (s, w, rng, c); });
+        case nightWind:  return render (std::integral_constant<unsigned, S::windStates>(), std::integral_constant<unsigned, S::windNeeds>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::wind (s, w, rng, c); });
+        case softRain:   return render (std::integral_constant<unsigned, S::rainStates>(), std::integral_constant<unsigned, S::rainNeeds>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::rain (s, w, rng, c); });
+        default:         return render (std::integral_constant<unsigned, S::hissStates>(), std::integral_constant<unsigned, S::hissNeeds>(), [] (auto& s, auto w, auto& rng, const auto& c) { return S::hiss (s, w, rng, c); }); // "Tape Hiss"
     }
 }
 

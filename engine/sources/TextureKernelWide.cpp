@@ -23,6 +23,25 @@ namespace
             return _mm256_setr_ps (at (0), at (1), at (2), at (3), at (4), at (5), at (6), at (7));
         }
 
+        /** Runs of eight values of up to eight generators, one Float for each of the eight. */
+        template <typename Run>
+        static void gatherRuns (int numGenerators, Run runOf, Float* out) noexcept
+        {
+            for (int g = 0; g < count; ++g)
+                out[g] = _mm256_loadu_ps (runOf (std::min (g, numGenerators - 1)));
+            transpose (out);
+        }
+
+        template <typename Run>
+        static void scatterRuns (int numGenerators, Run runOf, const Float* in) noexcept
+        {
+            Float rows[count];
+            std::copy (in, in + count, rows);
+            transpose (rows);
+            for (int g = 0; g < numGenerators; ++g)
+                _mm256_storeu_ps (runOf (g), rows[g].v);
+        }
+
         static void store (float* out, Float x) noexcept { _mm256_store_ps (out, x.v); }
         static Float load (const float* in) noexcept { return _mm256_load_ps (in); }
         static int lanesBelow (Float a, Float b) noexcept { return _mm256_movemask_ps (_mm256_cmp_ps (a.v, b.v, _CMP_LT_OQ)); }

@@ -35,6 +35,33 @@ struct NarrowTextureLanes
         return _mm_setr_ps (field (0), field (std::min (1, last)), field (std::min (2, last)), field (std::min (3, last)));
     }
 
+    /** Runs of eight values of up to four generators, one Float for each of the eight: two
+        transposed halves. */
+    template <typename Run>
+    static void gatherRuns (int numGenerators, Run runOf, Float* out) noexcept
+    {
+        for (int half = 0; half < 2; ++half)
+        {
+            auto* quad = out + count * half;
+            for (int g = 0; g < count; ++g)
+                quad[g] = _mm_loadu_ps (runOf (std::min (g, numGenerators - 1)) + count * half);
+            transpose (quad);
+        }
+    }
+
+    template <typename Run>
+    static void scatterRuns (int numGenerators, Run runOf, const Float* in) noexcept
+    {
+        for (int half = 0; half < 2; ++half)
+        {
+            Float quad[count];
+            std::copy (in + count * half, in + count * (half + 1), quad);
+            transpose (quad);
+            for (int g = 0; g < numGenerators; ++g)
+                _mm_storeu_ps (runOf (g) + count * half, quad[g].v);
+        }
+    }
+
     static void store (float* out, Float x) noexcept { _mm_store_ps (out, x.v); }
     static Float load (const float* in) noexcept { return _mm_load_ps (in); }
     static int lanesBelow (Float a, Float b) noexcept { return _mm_movemask_ps (_mm_cmplt_ps (a.v, b.v)); }

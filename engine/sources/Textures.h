@@ -20,7 +20,7 @@ const std::vector<juce::String>& textureNames();
 struct TextureGenerator
 {
     uint32_t rng = 1;
-    float pink[2][7] {};
+    float pink[2][8] {}; // b0..b6, and a spare that lets a channel's states move as one run of eight
     float rumble[2] {};
     float lowpass[2] {};
     float hissLow[2] {};
