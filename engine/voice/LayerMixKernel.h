@@ -1,15 +1,17 @@
 #pragma once
 
+#include "engine/voice/VoiceKernels.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 
 #include <xmmintrin.h>
 
-// The loop that mixes a voice's layers into its mix, written once for any lane width. Each width
-// is compiled in a file of its own with the instructions it needs, and the voice picks the widest
-// one the processor runs. Everything here is a template on the lanes, so that no function
-// compiled for a wider instruction set can stand in for a narrower one at link time.
+// The loop that mixes a voice's layers into its mix, written once for any lane width, for the two
+// files that build the voice kernels (and only those). Everything here is a template on the
+// lanes, or of the including file's own (an unnamed namespace), so that no function compiled for
+// a wider instruction set can stand in for a narrower one at link time.
 //
 // A Lanes type gives: width; Float; splat, add, mul, load and store; ramp (first + k in lane k,
 // as floats); addQuarters, which adds a vector's lanes to four sums, four lanes at a time in
@@ -18,33 +20,24 @@
 namespace halvane
 {
 
-/** One layer's part of a voice's sub-block: its samples, the gains it ramps from (last) and
-    to (new), and whether it sounds at all. */
-struct LayerMixInput
+namespace
 {
-    const float* left = nullptr;
-    const float* right = nullptr;
-    float lastLeft = 0.0f, lastRight = 0.0f;
-    float newLeft = 0.0f, newRight = 0.0f;
-    bool sounding = false;
-};
+    /** Four lanes of SSE: the narrow loop, and the runs too short for the wide one. */
+    struct QuarterMixLanes
+    {
+        static constexpr int width = 4;
+        using Float = __m128;
+        using Quarter = QuarterMixLanes;
 
-constexpr int maxMixedLayers = 3;
-
-/** Writes count (<= 32) samples of the sum of the sounding layers, in their order, into left and
-    right: each layer's samples times its gains, which run linearly from the last to the new and
-    reach the new at the last sample. Adds to energies[j] the sum of the squares of both channels of
-    layer j's part. */
-using LayerMixer = void (*) (const LayerMixInput* layers, int numLayers, float* left, float* right,
-                             float* energies, int count);
-
-/** Four lanes in SSE2, which every processor the instrument runs on has. */
-void mixLayersNarrow (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies,
-                      int count) noexcept;
-
-/** Eight lanes in AVX2: call it only where the processor has it. */
-void mixLayersWide (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies,
-                    int count) noexcept;
+        static Float splat (float x) noexcept { return _mm_set1_ps (x); }
+        static Float add (Float a, Float b) noexcept { return _mm_add_ps (a, b); }
+        static Float mul (Float a, Float b) noexcept { return _mm_mul_ps (a, b); }
+        static Float load (const float* p) noexcept { return _mm_loadu_ps (p); }
+        static void store (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
+        static Float ramp (float first) noexcept { return _mm_add_ps (_mm_set1_ps (first), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f)); }
+        static void addQuarters (__m128& sums, Float v) noexcept { sums = _mm_add_ps (sums, v); }
+    };
+}
 
 /** One layer's part, added to what the layers before it left in the mix (or, first, to zero,
     as if added to a cleared buffer); returns the sum of the squares of its part. */

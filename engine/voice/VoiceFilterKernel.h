@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/StereoSvf.h"
+#include "engine/voice/VoiceKernels.h"
 #include "engine/dsp/TinyStates.h"
 
 #include <cmath>
@@ -10,41 +10,15 @@
 #include <algorithm>
 
 // The loop that runs the voices' filters and adds their shaped outputs, written once for any lane
-// width, one voice in each lane. Each width is compiled in a file of its own with the
-// instructions it needs (VoiceKernelsNarrow.cpp and VoiceKernelsWide.cpp). Everything here is a
-// template on the lanes, so that no function compiled for a wider instruction set can stand in
-// for a narrower one at link time.
+// width, one voice in each lane, for the two files that build the voice kernels (and only those).
+// Everything here is a template on the lanes, so that no function compiled for a wider
+// instruction set can stand in for a narrower one at link time.
 //
 // A Lanes type gives: width; Float, with the plain IEEE operators lane by lane; load and store
 // (unaligned); gather (a value of each of up to width voices, zero past the last); and transpose
 // (width rows of width into columns, in place).
 namespace halvane
 {
-
-/** One voice's part of the grouped filter: its mix, the gains that shape it sample by sample,
-    and its filter, whose states it leaves where they end. */
-struct FilteredVoice
-{
-    const float* left = nullptr;
-    const float* right = nullptr;
-    const float* gains = nullptr;
-    StereoSvf* filter = nullptr;
-};
-
-enum class VoiceFilterType { lowPass, bandPass, highPass };
-
-/** Filters each of numVoices voices' count (<= 32) samples with its own filter and adds them,
-    times their gains, to left and right, voice after voice in the order given. */
-using VoiceFilter = void (*) (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left,
-                              float* right, int count);
-
-/** Four lanes in SSE2, which every processor the instrument runs on has. */
-void filterVoicesNarrow (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
-                         int count) noexcept;
-
-/** Eight lanes in AVX2: call it only where the processor has it. */
-void filterVoicesWide (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
-                       int count) noexcept;
 
 /** Up to a lane's worth of voices' filters, one in each lane, so that none waits on its own
     states; a lane without a voice filters silence through zero coefficients and is never read. */

@@ -1,10 +1,68 @@
 #pragma once
 
-#include "engine/voice/LayerMixKernel.h"
-#include "engine/voice/VoiceFilterKernel.h"
+#include "engine/dsp/StereoSvf.h"
 
 namespace halvane
 {
+
+// The loops that take a group of voices through the end of a sub-block side by side: mixing each
+// voice's layers, and running the voices' filters. Each is written once for any lane width (in
+// LayerMixKernel.h and VoiceFilterKernel.h) and built in two files, VoiceKernelsNarrow.cpp for
+// SSE2 and VoiceKernelsWide.cpp for AVX2; prepareVoiceKernels picks the widest the processor
+// runs. Every width gives the same samples.
+
+/** One layer's part of a voice's sub-block: its samples, the gains it ramps from (last) and
+    to (new), and whether it sounds at all. */
+struct LayerMixInput
+{
+    const float* left = nullptr;
+    const float* right = nullptr;
+    float lastLeft = 0.0f, lastRight = 0.0f;
+    float newLeft = 0.0f, newRight = 0.0f;
+    bool sounding = false;
+};
+
+constexpr int maxMixedLayers = 3;
+
+/** Writes count (<= 32) samples of the sum of the sounding layers, in their order, into left and
+    right: each layer's samples times its gains, which run linearly from the last to the new and
+    reach the new at the last sample. Adds to energies[j] the sum of the squares of both channels of
+    layer j's part. */
+using LayerMixer = void (*) (const LayerMixInput* layers, int numLayers, float* left, float* right,
+                             float* energies, int count);
+
+/** Four lanes in SSE2, which every processor the instrument runs on has. */
+void mixLayersNarrow (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies,
+                      int count) noexcept;
+
+/** Eight lanes in AVX2: call it only where the processor has it. */
+void mixLayersWide (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies,
+                    int count) noexcept;
+
+/** One voice's part of the grouped filter: its mix, the gains that shape it sample by sample,
+    and its filter, whose states it leaves where they end. */
+struct FilteredVoice
+{
+    const float* left = nullptr;
+    const float* right = nullptr;
+    const float* gains = nullptr;
+    StereoSvf* filter = nullptr;
+};
+
+enum class VoiceFilterType { lowPass, bandPass, highPass };
+
+/** Filters each of numVoices voices' count (<= 32) samples with its own filter and adds them,
+    times their gains, to left and right, voice after voice in the order given. */
+using VoiceFilter = void (*) (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left,
+                              float* right, int count);
+
+/** Four lanes in SSE2, which every processor the instrument runs on has. */
+void filterVoicesNarrow (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
+                         int count) noexcept;
+
+/** Eight lanes in AVX2: call it only where the processor has it. */
+void filterVoicesWide (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
+                       int count) noexcept;
 
 /** Picks the widest layer mixing and filter loops the processor runs. Any thread; call it before
     the first note: finding out reads the system's processor description, which no audio thread

@@ -1,4 +1,5 @@
-#include "engine/voice/VoiceKernels.h"
+#include "engine/voice/LayerMixKernel.h"
+#include "engine/voice/VoiceFilterKernel.h"
 
 #include "engine/dsp/FloatLanes.h"
 
@@ -11,21 +12,6 @@ namespace halvane
 
 namespace
 {
-    struct NarrowMixLanes
-    {
-        static constexpr int width = 4;
-        using Float = __m128;
-        using Quarter = NarrowMixLanes;
-
-        static Float splat (float x) noexcept { return _mm_set1_ps (x); }
-        static Float add (Float a, Float b) noexcept { return _mm_add_ps (a, b); }
-        static Float mul (Float a, Float b) noexcept { return _mm_mul_ps (a, b); }
-        static Float load (const float* p) noexcept { return _mm_loadu_ps (p); }
-        static void store (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
-        static Float ramp (float first) noexcept { return _mm_add_ps (_mm_set1_ps (first), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f)); }
-        static void addQuarters (__m128& sums, Float v) noexcept { sums = _mm_add_ps (sums, v); }
-    };
-
     struct NarrowFilterLanes
     {
         static constexpr int width = FloatLanes::count;
@@ -70,7 +56,7 @@ VoiceFilter voiceFilter() noexcept
 void mixLayersNarrow (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies,
                       int count) noexcept
 {
-    mixLayers<NarrowMixLanes> (layers, numLayers, left, right, energies, count);
+    mixLayers<QuarterMixLanes> (layers, numLayers, left, right, energies, count);
 }
 
 void filterVoicesNarrow (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,

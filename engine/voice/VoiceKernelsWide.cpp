@@ -1,4 +1,5 @@
-#include "engine/voice/VoiceKernels.h"
+#include "engine/voice/LayerMixKernel.h"
+#include "engine/voice/VoiceFilterKernel.h"
 
 #include "engine/dsp/WideLanes.h"
 
@@ -10,20 +11,6 @@ namespace halvane
 
 namespace
 {
-    struct QuarterMixLanes
-    {
-        static constexpr int width = 4;
-        using Float = __m128;
-
-        static Float splat (float x) noexcept { return _mm_set1_ps (x); }
-        static Float add (Float a, Float b) noexcept { return _mm_add_ps (a, b); }
-        static Float mul (Float a, Float b) noexcept { return _mm_mul_ps (a, b); }
-        static Float load (const float* p) noexcept { return _mm_loadu_ps (p); }
-        static void store (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
-        static Float ramp (float first) noexcept { return _mm_add_ps (_mm_set1_ps (first), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f)); }
-        static void addQuarters (__m128& sums, Float v) noexcept { sums = _mm_add_ps (sums, v); }
-    };
-
     struct WideMixLanes
     {
         static constexpr int width = 8;
