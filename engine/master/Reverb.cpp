@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <emmintrin.h>
@@ -327,7 +328,12 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
             // the older sample and the newer one after it in one go.
             alignas (16) int32_t older[lanes];
             _mm_store_si128 ((__m128i*) older, _mm_and_si128 (_mm_sub_epi32 (_mm_set1_epi32 (newest + k - 1), whole), indexMask));
-            const auto pair = [&] (int lane) { return _mm_castpd_ps (_mm_load_sd ((const double*) (buffers[(size_t) (lanes * half + lane)] + older[lane]))); };
+            const auto pair = [&] (int lane)
+            {
+                double both; // two floats, loaded as one, wherever they lie
+                std::memcpy (&both, buffers[(size_t) (lanes * half + lane)] + older[lane], sizeof both);
+                return _mm_castpd_ps (_mm_set_sd (both));
+            };
             const auto pairs01 = _mm_movelh_ps (pair (0), pair (1));
             const auto pairs23 = _mm_movelh_ps (pair (2), pair (3));
             const auto olderSamples = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
