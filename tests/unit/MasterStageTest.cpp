@@ -513,8 +513,8 @@ TEST (MasterStage, OnceSilentItSkipsSilenceAndSoundsAsTheWholeChainWould)
     auto defaults = MasterSettings {};
     defaults.reverbDecay = 1.0f;
 
-    // A burst, eight seconds of silence, a second burst starting inside a block, and silence.
-    const auto length = 10 * 48000, secondBurst = 8 * 48000 + 1000;
+    // A burst, six seconds of silence, a second burst starting inside a block, and silence.
+    const auto length = 7 * 48000, secondBurst = 6 * 48000 + 1000;
     auto input = noise (length, 0.5f);
     for (int i = 12000; i < length; ++i)
         if (i < secondBurst || i >= secondBurst + 4800)

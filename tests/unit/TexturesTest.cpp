@@ -215,7 +215,9 @@ TEST (Textures, RenderingTogetherGivesEachGeneratorItsOwnSamples)
 
     for (int kind = 0; kind < halvane::textureCount; ++kind)
     {
-        for (int group = 1; group <= TextureGenerator::maxTogether; ++group)
+        // Every group of the narrow lanes, and a full group of the wide ones (the widths are
+        // compared with each other for every group size below).
+        for (const auto group : { 1, 2, 3, 4, TextureGenerator::maxTogether })
         {
             std::vector<TextureGenerator> generators ((size_t) group);
             std::vector<TextureGenerator*> pointers;
