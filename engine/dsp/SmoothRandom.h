@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/dsp/RepeatedSteps.h"
 #include "engine/dsp/Xorshift.h"
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace halvane
 {
@@ -38,6 +40,21 @@ struct SmoothRandom
         const auto t = phase;
         value = from + (to - from) * t * t * (3.0f - 2.0f * t);
         return value;
+    }
+
+    /** Where count calls of next with the same rate and dt would leave it, at once. */
+    void skip (float rateHz, float dtSeconds, int64_t count, uint32_t& seed) noexcept
+    {
+        phase = stepRepeatedly (phase, rateHz * speed * dtSeconds, count, std::numeric_limits<float>::lowest(), 1.0f,
+                                [this, &seed] (float wrapped)
+                                {
+                                    wrapped -= std::floor (wrapped);
+                                    from = to;
+                                    to = signedDraw (seed);
+                                    return wrapped;
+                                });
+        const auto t = phase;
+        value = from + (to - from) * t * t * (3.0f - 2.0f * t);
     }
 };
 

@@ -140,7 +140,8 @@ void MasterStage::reset() noexcept
     crushCounter = 0.0f;
 }
 
-void MasterStage::process (juce::AudioBuffer<float>& buffer, int numSamples, const MasterSettings& settings) noexcept
+void MasterStage::process (juce::AudioBuffer<float>& buffer, int numSamples, const MasterSettings& settings,
+                           bool silentInput) noexcept
 {
     jassert (buffer.getNumChannels() >= 2 && numSamples <= buffer.getNumSamples());
 
@@ -150,7 +151,7 @@ void MasterStage::process (juce::AudioBuffer<float>& buffer, int numSamples, con
 
     beginBlock (numSamples, settings);
 
-    skipped = skipsSilence && settled() && isSilence (left, numSamples) && isSilence (right, numSamples);
+    skipped = skipsSilence && settled() && (silentInput || (isSilence (left, numSamples) && isSilence (right, numSamples)));
     if (skipped)
     {
         // The whole chain would give positive zeros.

@@ -50,8 +50,10 @@ public:
     /** Silences every signal-carrying state; settings and smoothers stay. */
     void reset() noexcept;
 
-    /** Processes channels 0 and 1 of the first numSamples samples in place. */
-    void process (juce::AudioBuffer<float>& buffer, int numSamples, const MasterSettings& settings) noexcept;
+    /** Processes channels 0 and 1 of the first numSamples samples in place; silentInput tells it
+        they hold nothing but zeros, which it would otherwise look for. */
+    void process (juce::AudioBuffer<float>& buffer, int numSamples, const MasterSettings& settings,
+                  bool silentInput = false) noexcept;
 
     /** Where the gliding filter cutoffs are now, in Hz. */
     float highPassCutoff() const noexcept { return highPass.cutoff; }

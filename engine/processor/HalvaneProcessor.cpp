@@ -60,8 +60,8 @@ void HalvaneProcessor::reset()
 
 void HalvaneProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    renderer.render (buffer, midi, getPlayHead());
-    master.process (buffer, buffer.getNumSamples(), masterSettings());
+    const auto silent = renderer.render (buffer, midi, getPlayHead());
+    master.process (buffer, buffer.getNumSamples(), masterSettings(), silent);
 }
 
 MasterSettings HalvaneProcessor::masterSettings() const noexcept

@@ -1,6 +1,7 @@
 #include "engine/voice/BlockRenderer.h"
 
 #include "engine/dsp/Decibels.h"
+#include "engine/dsp/RepeatedSteps.h"
 #include "engine/sources/SineTable.h"
 #include "framework/RateDivisions.h"
 
@@ -131,20 +132,23 @@ Envelope::Parameters BlockRenderer::envelopeSettings (const Offsets* offsets) co
 }
 
 //==============================================================================
-void BlockRenderer::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+bool BlockRenderer::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
                             juce::AudioPlayHead* playHead) noexcept
 {
     const auto numSamples = buffer.getNumSamples();
     buffer.clear();
 
     if (buffer.getNumChannels() < 2)
-        return;
+        return false;
 
     updateTempo (playHead);
     pushEnvelopes();
 
     if (midi.isEmpty() && atRest())
-        return idle (numSamples);
+    {
+        idle (numSamples);
+        return true;
+    }
 
     computeBlockParams (block, nullptr);
     ++blockCount;
@@ -169,6 +173,7 @@ void BlockRenderer::render (juce::AudioBuffer<float>& buffer, const juce::MidiBu
 
     renderRange (left, right, rendered, numSamples - rendered);
     publishMeters (numSamples);
+    return false;
 }
 
 bool BlockRenderer::atRest() const noexcept
@@ -190,13 +195,31 @@ bool BlockRenderer::atRest() const noexcept
 void BlockRenderer::idle (int numSamples) noexcept
 {
     // What renderRange would do without a voice to render and with every layer settled: move the
-    // sub-block grid and the flutter on. The block's parameters wait for a block that uses them.
-    for (auto remaining = numSamples; remaining > 0;)
+    // sub-block grid and the flutter on, the whole sub-blocks of the grid at once. The block's
+    // parameters wait for a block that uses them.
+    auto remaining = numSamples;
+    if (gridPhase > 0)
     {
         const auto count = std::min (remaining, maxSubBlock - gridPhase);
         gridPhase = (gridPhase + count) % maxSubBlock;
         moveFlutter (count);
         remaining -= count;
+    }
+
+    if (const auto wholeSubBlocks = remaining / maxSubBlock; wholeSubBlocks > 0)
+    {
+        const auto dt = (float) maxSubBlock / sampleRate;
+        const auto wrap = [] (float phase) { return phase - std::floor (phase); };
+        flutterPhaseA = stepRepeatedly (flutterPhaseA, 6.3f * dt, wholeSubBlocks, 0.0f, 1.0f, wrap);
+        flutterPhaseB = stepRepeatedly (flutterPhaseB, 11.7f * dt, wholeSubBlocks, 0.0f, 1.0f, wrap);
+        flutterModulator.skip (16.0f, dt, wholeSubBlocks, flutterSeed);
+        remaining -= wholeSubBlocks * maxSubBlock;
+    }
+
+    if (remaining > 0)
+    {
+        gridPhase = remaining;
+        moveFlutter (remaining);
     }
 
     if (! metersAtRest)

@@ -44,8 +44,9 @@ public:
 
     /** Replaces the buffer's first two channels with the voices' mix for the block's MIDI,
         reading the tempo from the play head (which may be null). A block without events while no
-        voice sounds and every layer's source is settled is silence, and costs next to nothing. */
-    void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, juce::AudioPlayHead* playHead) noexcept;
+        voice sounds and every layer's source is settled is silence, and costs next to nothing;
+        returns whether the block was such a one. */
+    bool render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, juce::AudioPlayHead* playHead) noexcept;
 
     /** Published at the end of every block for the editor (any thread may read them). */
     std::array<LayerMeter, numLayers> meters;

@@ -147,26 +147,32 @@ TEST (BlockRenderer, TheHostBlockSizeDoesNotChangeTheSound)
 
 TEST (BlockRenderer, IdleBlocksMoveOnAsRenderedOnesWould)
 {
-    // A controller the instrument ignores makes every block of the reference one with events,
-    // which is rendered in full; without it, blocks with no voice sounding are idle.
-    std::vector<Event> events { { 100, on (60) }, { 130, on (67, 80) }, { 5000, off (60) }, { 5000, off (67) },
-                                { 96000 + 77, on (64) }, { 96000 + 900, on (72) }, { 120000, off (64) } };
-    auto rendered = events;
-    for (int start = 0; start < 130000; start += 256)
-        rendered.push_back ({ start, controller (3, 0) });
+    const std::vector<Event> events { { 100, on (60) }, { 130, on (67, 80) }, { 5000, off (60) }, { 5000, off (67) },
+                                      { 96000 + 77, on (64) }, { 96000 + 900, on (72) }, { 120000, off (64) } };
 
-    auto idle = makeHost();
-    auto reference = makeHost();
-    for (auto* host : { idle.get(), reference.get() })
+    // Blocks of whole sub-blocks and blocks that end inside one.
+    for (const auto blockSize : { 256, 100 })
     {
-        host->set ("release", 0.2f);
-        host->set ("flutter", 60.0f);
-        host->set ("glide", 0.5f);
-    }
+        // A controller the instrument ignores makes every block of the reference one with
+        // events, which is rendered in full; without it, blocks with no voice sounding are idle.
+        auto rendered = events;
+        for (int start = 0; start < 130000; start += blockSize)
+            rendered.push_back ({ start, controller (3, 0) });
 
-    const auto out = play (*idle, events, 130048, 256);
-    EXPECT_EQ (out, play (*reference, rendered, 130048, 256));
-    EXPECT_NE (out[96000 + 100], 0.0f);
+        auto idle = makeHost();
+        auto reference = makeHost();
+        for (auto* host : { idle.get(), reference.get() })
+        {
+            host->set ("release", 0.2f);
+            host->set ("flutter", 60.0f);
+            host->set ("glide", 0.5f);
+        }
+
+        const auto total = 130000 - 130000 % blockSize;
+        const auto out = play (*idle, events, total, blockSize);
+        EXPECT_EQ (out, play (*reference, rendered, total, blockSize)) << "blocks of " << blockSize;
+        EXPECT_NE (out[96000 + 100], 0.0f);
+    }
 }
 
 TEST (BlockRenderer, TwoFreshInstancesSoundAlike)
