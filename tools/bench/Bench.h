@@ -14,6 +14,10 @@ bool add (const std::string& name, Function function);
 /** CPU seconds used by this process so far. */
 double cpuSeconds();
 
+/** CPU seconds used by the calling thread so far: no other thread's work (the loader's, say)
+    counts. */
+double threadCpuSeconds();
+
 /** Prints one figure line: name, value and unit. */
 void report (const std::string& figure, double value, const std::string& unit);
 

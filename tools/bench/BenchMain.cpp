@@ -30,6 +30,13 @@ double cpuSeconds()
     return (double) std::clock() / (double) CLOCKS_PER_SEC;
 }
 
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
 void report (const std::string& figure, double value, const std::string& unit)
 {
     std::printf ("  %-60s %12.3f %s\n", figure.c_str(), value, unit.c_str());

@@ -3,7 +3,6 @@
 #include "tools/bench/Bench.h"
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 
 // The cases the instrument is compared with other synthesizers on, played as the side-by-side
@@ -20,12 +19,6 @@ constexpr int seconds = 20;
 constexpr int rounds = 3;
 constexpr juce::int64 strikeSamples = 4 * (juce::int64) rate;
 
-double threadCpuSeconds()
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
-}
 
 /** C3 E3 G3 C4 E4 G4 ... */
 int chordNote (int index)
@@ -77,9 +70,9 @@ public:
         auto best = 1.0e9;
         for (int round = 0; round < rounds; ++round)
         {
-            const auto before = threadCpuSeconds();
+            const auto before = bench::threadCpuSeconds();
             play (seconds * (juce::int64) rate);
-            best = std::min (best, (threadCpuSeconds() - before) * 1000.0 / seconds);
+            best = std::min (best, (bench::threadCpuSeconds() - before) * 1000.0 / seconds);
         }
         return best;
     }

@@ -3,7 +3,6 @@
 #include "engine/dsp/Xorshift.h"
 #include "tools/bench/Bench.h"
 
-#include <ctime>
 #include <memory>
 
 // The instrument rendered offline through its processor, master stage included, at 48 kHz in
@@ -14,13 +13,6 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int seconds = 10;
 
-/** CPU seconds of the calling thread only: no loader thread's work counts as rendering cost. */
-double threadCpuSeconds()
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
-}
 
 void setToMaximum (halvane::HalvaneProcessor& processor, const char* id)
 {
@@ -43,10 +35,10 @@ double measure (halvane::HalvaneProcessor& processor, int notes)
     midi.clear();
 
     const auto blocks = (int) (seconds * rate / blockSize);
-    const auto before = threadCpuSeconds();
+    const auto before = bench::threadCpuSeconds();
     for (int b = 0; b < blocks; ++b)
         processor.processBlock (buffer, midi);
-    return (threadCpuSeconds() - before) * 1000.0 / seconds;
+    return (bench::threadCpuSeconds() - before) * 1000.0 / seconds;
 }
 
 void setWorstCase (halvane::HalvaneProcessor& processor)
@@ -73,14 +65,14 @@ double masterOnly()
             noise.setSample (channel, i, 0.3f * halvane::signedDraw (seed));
 
     const auto blocks = (int) (seconds * rate / blockSize);
-    const auto before = threadCpuSeconds();
+    const auto before = bench::threadCpuSeconds();
     for (int b = 0; b < blocks; ++b)
     {
         for (int channel = 0; channel < 2; ++channel)
             buffer.copyFrom (channel, 0, noise, channel, (b % noiseBlocks) * blockSize, blockSize);
         stage.process (buffer, blockSize, defaults);
     }
-    return (threadCpuSeconds() - before) * 1000.0 / seconds;
+    return (bench::threadCpuSeconds() - before) * 1000.0 / seconds;
 }
 
 BENCH ("processor: default program")
