@@ -10,8 +10,15 @@ target_link_libraries(selvint_juce
         juce::juce_dsp
         juce::juce_gui_extra
     PUBLIC
-        juce::juce_recommended_config_flags
         PkgConfig::SYSTEM_CODECS)
+
+# JUCE's debug flags (-g -O0) leave MinGW's GNU ld tens of thousands of COMDAT sections per
+# binary, which take it about ten minutes to link; -Og keeps a debug build usable there.
+if(MINGW)
+    target_compile_options(selvint_juce PUBLIC "$<$<CONFIG:Debug>:-Og;-g>" "$<$<CONFIG:Release>:-O3>")
+else()
+    target_link_libraries(selvint_juce PUBLIC juce::juce_recommended_config_flags)
+endif()
 
 target_compile_definitions(selvint_juce
     PUBLIC

@@ -1,5 +1,6 @@
 #include "engine/sources/SourceRef.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace halvane
@@ -133,9 +134,11 @@ bool samePath (const juce::String& a, const juce::String& b)
 
 juce::String nameWithoutExtension (const juce::String& path)
 {
-    auto start = path.lastIndexOfChar ('/');
+    // This system's separator ends the folders of its own paths; a path that is not absolute here
+    // came from another system, whose separator may be either.
+    auto start = path.lastIndexOfChar (juce::File::getSeparatorChar());
     if (! juce::File::isAbsolutePath (path))
-        start = std::max (start, path.lastIndexOfChar ('\\'));
+        start = std::max ({ start, path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\') });
     ++start;
 
     const auto dot = path.lastIndexOfChar ('.');

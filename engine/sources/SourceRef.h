@@ -51,8 +51,9 @@ SourceRef parseSourceRef (const juce::String& text);
     case counts on Linux, not on Windows or macOS). */
 bool samePath (const juce::String& a, const juce::String& b);
 
-/** The file name of a path without its extension. A path from another system (not absolute
-    here) is split at either kind of separator. */
+/** The file name of a path without its extension: the text after the last separator of this
+    system (a backslash on Windows, a slash elsewhere), up to the last full stop after it. A path
+    from another system (not absolute here) is split at either kind of separator. */
 juce::String nameWithoutExtension (const juce::String& path);
 
 } // namespace halvane

@@ -3,13 +3,14 @@
 #include <cstdlib>
 #include <new>
 
-#include <dlfcn.h>
-#include <pthread.h>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define SELVINT_SANITIZER_OWNS_LIBC 1
+// glibc lets the executable interpose malloc and pthread_mutex_lock, unless a sanitizer owns
+// them; Windows' C library and critical sections cannot be interposed.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
+ #define SELVINT_INTERPOSES_LIBC 0
 #else
- #define SELVINT_SANITIZER_OWNS_LIBC 0
+ #define SELVINT_INTERPOSES_LIBC 1
+ #include <dlfcn.h>
+ #include <pthread.h>
 #endif
 
 namespace
@@ -26,7 +27,7 @@ void noteAllocation() noexcept
 
 void* allocate (std::size_t size)
 {
-    if (SELVINT_SANITIZER_OWNS_LIBC) // otherwise the interposed malloc below counts it
+    if (! SELVINT_INTERPOSES_LIBC) // otherwise the interposed malloc below counts it
         noteAllocation();
     if (auto* p = std::malloc (size == 0 ? 1 : size))
         return p;
@@ -36,10 +37,24 @@ void* allocate (std::size_t size)
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
     noteAllocation();
+   #if defined(_WIN32)
+    if (auto* p = _aligned_malloc (size == 0 ? 1 : size, (std::size_t) alignment))
+        return p;
+   #else
     void* p = nullptr;
     if (posix_memalign (&p, (std::size_t) alignment, size == 0 ? 1 : size) == 0)
         return p;
+   #endif
     throw std::bad_alloc();
+}
+
+void freeAligned (void* p) noexcept
+{
+   #if defined(_WIN32)
+    _aligned_free (p);
+   #else
+    std::free (p);
+   #endif
 }
 } // namespace
 
@@ -59,12 +74,12 @@ void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { freeAligned (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { freeAligned (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { freeAligned (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { freeAligned (p); }
 
-#if ! SELVINT_SANITIZER_OWNS_LIBC
+#if SELVINT_INTERPOSES_LIBC
 // juce::HeapBlock and C code allocate with malloc directly; glibc lets the executable interpose it.
 extern "C"
 {
@@ -113,5 +128,5 @@ AllocationCounter::~AllocationCounter() { counting = wasCounting; }
 
 std::size_t AllocationCounter::allocations() const noexcept { return allocationCount - allocationsAtStart; }
 std::size_t AllocationCounter::locks() const noexcept { return lockCount - locksAtStart; }
-bool AllocationCounter::countsLocks() noexcept { return ! SELVINT_SANITIZER_OWNS_LIBC; }
+bool AllocationCounter::countsLocks() noexcept { return SELVINT_INTERPOSES_LIBC; }
 } // namespace testsupport

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Tests that touch the user's folders or the library variable point them at temporary places and
 // put everything back afterwards, so that no test ever writes into the real user folders.
@@ -23,8 +25,29 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedEnvironmentVariable)
 };
 
-/** A fresh temporary folder that is HOME for the life of the scope, so that Documents, and with
-    it the maker's user folder, lie inside it. Deleted with everything in it afterwards. */
+/** Points the user's Documents and Music folders at "Documents" and "Music" inside a folder for
+    the life of the scope, then back. On Linux through HOME, below which JUCE finds them; on
+    Windows through the shell's folder settings, which every process of the Wine prefix shares:
+    tests that use it must not run side by side there. */
+class ScopedUserFolders
+{
+public:
+    explicit ScopedUserFolders (const juce::File& home);
+    ~ScopedUserFolders();
+
+private:
+   #if JUCE_WINDOWS
+    std::vector<std::pair<std::wstring, std::optional<std::wstring>>> previous;
+   #else
+    ScopedEnvironmentVariable homeVariable;
+   #endif
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedUserFolders)
+};
+
+/** A fresh temporary folder that holds the user's folders for the life of the scope, so that
+    Documents, and with it the maker's user folder, lie inside it. Deleted with everything in it
+    afterwards. */
 class ScopedTemporaryHome
 {
 public:
@@ -36,7 +59,7 @@ public:
 
 private:
     juce::File home;
-    ScopedEnvironmentVariable homeVariable;
+    ScopedUserFolders userFolders;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedTemporaryHome)
 };

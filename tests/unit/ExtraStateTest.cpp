@@ -1,10 +1,11 @@
 #include "engine/processor/HalvaneProcessor.h"
 #include "engine/processor/ProgramSources.h"
+#include "tests/support/Fifo.h"
+#include "tests/support/SystemPaths.h"
 #include "tests/support/TemporaryLibrary.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 namespace
 {
@@ -70,8 +71,9 @@ bool settle (halvane::HalvaneProcessor& processor, int layer)
 
 TEST (ProgramSources, EveryProgramGivesItsTableRow)
 {
-    const std::vector<juce::File> none, oneTonal { juce::File ("/lib/Tonal/a.wav") },
-        twoTonal { juce::File ("/lib/Tonal/a.wav"), juce::File ("/lib/Tonal/b.wav") }, oneTexture { juce::File ("/lib/Texture/t.wav") };
+    using testsupport::systemFile;
+    const std::vector<juce::File> none, oneTonal { systemFile ("/lib/Tonal/a.wav") },
+        twoTonal { systemFile ("/lib/Tonal/a.wav"), systemFile ("/lib/Tonal/b.wav") }, oneTexture { systemFile ("/lib/Texture/t.wav") };
 
     struct Case
     {
@@ -99,7 +101,8 @@ TEST (ProgramSources, EveryProgramGivesItsTableRow)
         { 99, none, none, "builtin:3 builtin:0 none" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (textsOf (halvane::programSources (c.program, c.tonal, c.texture)), c.expected) << "program " << c.program;
+        EXPECT_EQ (textsOf (halvane::programSources (c.program, c.tonal, c.texture)), testsupport::withSystemPaths (c.expected))
+            << "program " << c.program;
 }
 
 TEST (ProgramSources, LoadingAProgramSetsItsSourcesAndInitUsesTheLibrary)
@@ -189,7 +192,7 @@ TEST (ExtraState, PathsThatNameNoAudioFileFallBackToTheBuiltIn)
 {
     const testsupport::TemporaryLibrary library;
     const auto fifo = library.tonal().getChildFile ("pipe.wav");
-    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (testsupport::makeFifo (fifo), testsupport::systemHasFifos());
     const auto text = library.tonal().getChildFile ("words.txt");
     ASSERT_TRUE (text.replaceWithText ("not audio"));
     ASSERT_TRUE (juce::File::getCurrentWorkingDirectory().isDirectory());

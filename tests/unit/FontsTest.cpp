@@ -13,6 +13,7 @@ struct Face
     const char* label;
     juce::Typeface::Ptr typeface;
     const char* family;
+    const char* fullName = nullptr; // the label when null
 };
 
 std::vector<Face> embeddedFaces()
@@ -26,7 +27,7 @@ std::vector<Face> embeddedFaces()
         { "Archivo Medium", tw::mediumTypeface(), "Archivo" },
         { "Archivo Italic", tw::italicTypeface(), "Archivo" },
         // Cut from the variable font, the expanded face keeps the family name of its weight.
-        { "Archivo Expanded SemiBold", tw::wideFont (20.0f).getTypefacePtr(), "Archivo SemiBold" },
+        { "Archivo Expanded SemiBold", tw::wideFont (20.0f).getTypefacePtr(), "Archivo SemiBold", "Archivo SemiBold" },
         { "JetBrains Mono Regular", tw::monoTypeface(), "JetBrains Mono" },
         { "JetBrains Mono Medium", tw::monoFont (20.0f, true).getTypefacePtr(), "JetBrains Mono" },
     };
@@ -51,7 +52,13 @@ TEST (Fonts, EveryEmbeddedFaceLoadsAndRendersItsOwnGlyphs)
     for (const auto& face : faces)
     {
         ASSERT_NE (face.typeface, nullptr) << face.label;
-        EXPECT_EQ (face.typeface->getName(), juce::String (face.family)) << face.label;
+        // JUCE names a face made from memory by its family, on Windows by its full name.
+       #if JUCE_WINDOWS
+        const auto* name = face.fullName != nullptr ? face.fullName : face.label;
+       #else
+        const auto* name = face.family;
+       #endif
+        EXPECT_EQ (face.typeface->getName(), juce::String (name)) << face.label;
 
         juce::Path outline;
         face.typeface->getOutlineForGlyph ((int) 'R', outline);

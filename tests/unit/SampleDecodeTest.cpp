@@ -1,11 +1,11 @@
 #include "engine/sources/AudioFileDecoder.h"
 #include "engine/sources/SourceAnalysis.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -202,21 +202,22 @@ TEST (SampleDecode, EachFailureGivesItsText)
     (scratch / "twenty.wav").replaceWithData (twenty.getData(), twenty.getSize());
     const auto fine = wavBytes (toneSamples (500), 1, 44100, false);
     (scratch / "fine.wav").replaceWithData (fine.getData(), fine.getSize());
-    // A FIFO would block the loader forever if it were ever opened.
-    ASSERT_EQ (mkfifo ((scratch / "pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
-
     struct Case { juce::String path; const char* error; };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { "", "File not found" },
         { (scratch / "missing.wav").getFullPathName(), "File not found" },
         { folder.getFullPathName(), "File not found" },
         { "fine.wav", "File not found" }, // relative: there is nothing it is relative to
         { (scratch / "notes.wav").getFullPathName(), "Unsupported or unreadable file" },
-        { (scratch / "pipe.wav").getFullPathName(), "Unsupported or unreadable file" },
         { (scratch / "three.wav").getFullPathName(), "File is empty" },
         { (scratch / "twenty.wav").getFullPathName(), "File too short" },
         { (scratch / "fine.wav").getFullPathName(), "" },
     };
+    // A FIFO would block the loader forever if it were ever opened.
+    if (testsupport::makeFifo (scratch / "pipe.wav"))
+        cases.push_back ({ (scratch / "pipe.wav").getFullPathName(), "Unsupported or unreadable file" });
+    ASSERT_EQ (cases.size(), testsupport::systemHasFifos() ? 9u : 8u);
+
     for (const auto& c : cases)
         EXPECT_EQ (loadError (c.path), c.error) << c.path;
 }

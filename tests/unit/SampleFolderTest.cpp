@@ -1,11 +1,11 @@
 #include "framework/SampleFiles.h"
 #include "framework/SampleFolder.h"
+#include "tests/support/Fifo.h"
+#include "tests/support/SystemPaths.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -28,13 +28,14 @@ struct Library
     }
 };
 
+/** The files a scan finds, relative to the root and written with slashes. */
 juce::StringArray scanned (const juce::File& root)
 {
     ambient::SampleFolder folder { root, {} };
     folder.scan();
     juce::StringArray paths;
     for (const auto& f : folder.files)
-        paths.add (f.getRelativePathFrom (root));
+        paths.add (f.getRelativePathFrom (root).replaceCharacter (juce::File::getSeparatorChar(), '/'));
     return paths;
 }
 
@@ -45,7 +46,7 @@ TEST (SampleFolder, FindsAudioFilesOfAnyCaseRecursivelyInNaturalOrder)
                         "d.ogg", "e.mp3", "notes.txt", "wav", "x.wav.bak", ".hidden.wav" })
         library.add (name);
     library.root.getChildFile ("folder.wav").createDirectory();
-    ASSERT_EQ (mkfifo (library.root.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (testsupport::makeFifo (library.root.getChildFile ("pipe.wav")), testsupport::systemHasFifos());
 
     const juce::StringArray expected { ".hidden.wav", "a9.wav", "a10.wav", "B.WAV", "c.aif", "d.ogg",
                                        "e.mp3", "Pads/Deep/low.aiff", "Pads/soft.Flac" };
@@ -71,6 +72,9 @@ TEST (SampleFolder, MissingRootsAndRootFilesScanEmpty)
 
 TEST (SampleFolder, SymlinkCyclesEndTheSearch)
 {
+   #if defined (_WIN32)
+    GTEST_SKIP() << "symbolic links need an administrator on Windows";
+   #else
     Library library;
     library.add ("Pads/pad.wav");
     const auto pads = library.root.getChildFile ("Pads");
@@ -84,6 +88,7 @@ TEST (SampleFolder, SymlinkCyclesEndTheSearch)
     EXPECT_TRUE (found.contains ("Pads/pad.wav"));
     EXPECT_TRUE (found.contains ("Pads/linked.wav"));
     EXPECT_LT (found.size(), 10);
+   #endif
 }
 
 TEST (SampleFolder, CategoriesAreTheFoldersBelowTheRoot)
@@ -93,7 +98,7 @@ TEST (SampleFolder, CategoriesAreTheFoldersBelowTheRoot)
     struct Case { const char* file; const char* category; };
     const Case cases[] = { { "top.wav", "Uncategorised" }, { "Pads/soft.wav", "Pads" }, { "Keys/Old/ep.wav", "Keys/Old" } };
     for (const auto& c : cases)
-        EXPECT_EQ (folder.categoryOf (library.root.getChildFile (c.file)), c.category) << c.file;
+        EXPECT_EQ (folder.categoryOf (library.root.getChildFile (c.file)), testsupport::withSystemSeparators (c.category)) << c.file;
 }
 
 TEST (SampleFiles, ExtensionsMatchInAnyCaseAndOnlyPlainFilesCount)
@@ -108,7 +113,7 @@ TEST (SampleFiles, ExtensionsMatchInAnyCaseAndOnlyPlainFilesCount)
     Library library;
     const auto plain = library.add ("plain.wav");
     const auto fifo = library.root.getChildFile ("fifo.wav");
-    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (testsupport::makeFifo (fifo), testsupport::systemHasFifos());
     EXPECT_TRUE (ambient::isRegularFile (plain));
     EXPECT_FALSE (ambient::isRegularFile (fifo));
     EXPECT_FALSE (ambient::isRegularFile (library.root));

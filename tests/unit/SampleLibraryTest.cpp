@@ -1,6 +1,7 @@
 #include "engine/processor/HalvaneProcessor.h"
 #include "engine/sources/SampleLibrary.h"
 #include "tests/support/ChangeCounter.h"
+#include "tests/support/SystemPaths.h"
 #include "tests/support/TemporaryLibrary.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,16 @@ juce::String textsOf (const std::vector<SourceRef>& refs)
 
 TEST (SampleLibrary, TheFolderComesFromTheVariableOnlyWhenItIsAnAbsolutePath)
 {
-    const juce::File user ("/home/someone/Documents/Tarnwell Sounds");
+    const auto user = testsupport::systemFile ("/home/someone/Documents/Tarnwell Sounds");
     const auto fallback = user.getChildFile ("Library").getChildFile ("Halvane");
-    const std::pair<const char*, juce::File> cases[] = {
+    const auto own = testsupport::systemFile ("/srv/samples");
+    // An absolute path of the other system, which is not absolute here.
+    const auto foreign = juce::File::getSeparatorChar() == '/' ? "C:\\Samples\\Halvane" : "/srv/samples";
+    const std::pair<juce::String, juce::File> cases[] = {
         { "", fallback },
         { "relative/library", fallback },
-        { "C:\\Samples\\Halvane", fallback },
-        { "/srv/samples", juce::File ("/srv/samples") },
+        { foreign, fallback },
+        { own.getFullPathName(), own },
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ (halvane::libraryFolderFor (value, user), expected) << value;
@@ -57,21 +61,23 @@ TEST (SampleLibrary, LayersOfferTheirFilesThenBuiltInsThenFrozenRecipes)
         EXPECT_TRUE (processor.sourceList (-1).empty());
     }
 
-    // Letter case makes two files on this file system; each keeps its own entry.
+    // Where letter case counts, Pad.wav and pad.wav are two files and each keeps its own entry;
+    // elsewhere they are one.
     const auto tonal = library.add (library.tonal(), { "Pad.wav", "pad.wav", "Keys/b10.WAV", "Keys/b9.flac" });
     const auto texture = library.add (library.texture(), { "rain.ogg" });
     library.tonal().getChildFile ("notes.txt").replaceWithText ("not a sample");
+    const size_t fileCount = juce::File::areFileNamesCaseSensitive() ? 4 : 3;
 
     halvane::HalvaneProcessor processor;
     const auto list = processor.sourceList (0);
-    ASSERT_EQ (list.size(), 18u);
+    ASSERT_EQ (list.size(), 14 + fileCount);
     std::set<juce::String> files;
-    for (size_t i = 0; i < 4; ++i)
+    for (size_t i = 0; i < fileCount; ++i)
         files.insert (list[i].file.getFullPathName());
-    EXPECT_EQ (files.size(), 4u);
+    EXPECT_EQ (files.size(), fileCount);
     EXPECT_EQ (textOf (list[0]), tonal[3].getFullPathName()) << "natural order of path: Keys/b9 before Keys/b10";
     EXPECT_EQ (textOf (list[1]), tonal[2].getFullPathName());
-    EXPECT_EQ (textOf (list[4]), "builtin:0");
+    EXPECT_EQ (textOf (list[fileCount]), "builtin:0");
     EXPECT_EQ (textsOf (processor.sourceList (2)),
                texture[0].getFullPathName() + " builtin:0 builtin:1 builtin:2 builtin:3 builtin:4 builtin:5 builtin:6");
 }
@@ -121,7 +127,9 @@ TEST (SampleLibrary, StepSourceMovesTheLayerAlongItsListAsOneUndoableStep)
         { SourceRef::none(), -1, "frozen:5" },
         { SourceRef::fromFile (gone), 1, files[0].getFullPathName() },
         { SourceRef::fromFile (gone), -1, "frozen:5" },
-        { SourceRef::fromFile (files[1].getSiblingFile ("B.wav")), 1, files[0].getFullPathName() },
+        // Not in the list where letter case counts; elsewhere the same file as b.wav.
+        { SourceRef::fromFile (files[1].getSiblingFile ("B.wav")), 1,
+          juce::File::areFileNamesCaseSensitive() ? files[0].getFullPathName() : "builtin:0" },
     };
     for (const auto& c : cases)
     {
@@ -143,9 +151,10 @@ TEST (SampleLibrary, StepSourceMovesTheLayerAlongItsListAsOneUndoableStep)
 // now playing; each row is tried many times as one generator runs on.
 TEST (SampleLibrary, RandomPicksAvoidWhatPlaysWhereTheLibraryAllows)
 {
-    const std::vector<juce::File> none, one { juce::File ("/lib/only.wav") },
-        many { juce::File ("/lib/a.wav"), juce::File ("/lib/b.wav"), juce::File ("/lib/c.wav") },
-        cased { juce::File ("/lib/Pad.wav"), juce::File ("/lib/pad.wav") };
+    using testsupport::systemFile;
+    const std::vector<juce::File> none, one { systemFile ("/lib/only.wav") },
+        many { systemFile ("/lib/a.wav"), systemFile ("/lib/b.wav"), systemFile ("/lib/c.wav") },
+        cased { systemFile ("/lib/Pad.wav"), systemFile ("/lib/pad.wav") };
 
     struct Case
     {
@@ -172,7 +181,7 @@ TEST (SampleLibrary, RandomPicksAvoidWhatPlaysWhereTheLibraryAllows)
         { "one file, built-in plays", SourceRef::builtIn (0), false, one, { "/lib/only.wav" } },
         { "many files, the last plays", SourceRef::fromFile (many[2]), false, many, { "/lib/a.wav", "/lib/b.wav" } },
         { "many files, built-in plays", SourceRef::builtIn (1), true, many, { "/lib/a.wav", "/lib/b.wav", "/lib/c.wav" } },
-        { "names differing in case are two files", SourceRef::fromFile (cased[1]), false, cased, { "/lib/Pad.wav" } },
+        { "names differing only in case", SourceRef::fromFile (cased[1]), false, cased, { "/lib/Pad.wav" } },
     };
 
     for (const auto& c : cases)
@@ -181,9 +190,12 @@ TEST (SampleLibrary, RandomPicksAvoidWhatPlaysWhereTheLibraryAllows)
         juce::Random random (42);
         for (int pick = 0; pick < 300; ++pick)
             ++seen[textOf (halvane::pickRandomSource (c.current, c.isTexture, c.files, random))];
+        std::set<juce::String> allowed;
+        for (const auto& text : c.allowed)
+            allowed.insert (testsupport::withSystemPaths (text));
         for (const auto& [text, count] : seen)
-            EXPECT_EQ (c.allowed.count (text), 1u) << c.what << " picked " << text;
-        EXPECT_EQ (seen.size(), c.allowed.size()) << c.what << ": every allowed source comes up";
+            EXPECT_EQ (allowed.count (text), 1u) << c.what << " picked " << text;
+        EXPECT_EQ (seen.size(), allowed.size()) << c.what << ": every allowed source comes up";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/sources/Textures.h"
 #include "platform/Platform.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceFixtures.h"
 
 #include <gtest/gtest.h>
@@ -87,17 +88,15 @@ TEST (SourceRefText, NamesWithoutExtension)
     };
     for (const auto& c : cases)
         EXPECT_EQ (nameWithoutExtension (c.path), c.name) << c.path;
+
+    // A full path of this system, with its own separators.
+    const auto own = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Pads").getChildFile ("Warm C3.wav");
+    EXPECT_EQ (nameWithoutExtension (own.getFullPathName()), "Warm C3") << own.getFullPathName();
 }
 
 // ---------------------------------------------------------------------------------------------
 // The processor's slots
 
-/** Sets an environment variable for the lifetime of the scope. */
-struct ScopedLibrary
-{
-    explicit ScopedLibrary (const juce::File& folder) { ::setenv ("TW_HALVANE_LIBRARY", folder.getFullPathName().toRawUTF8(), 1); }
-    ~ScopedLibrary() { ::unsetenv ("TW_HALVANE_LIBRARY"); }
-};
 
 struct Flags
 {
@@ -117,7 +116,7 @@ void expectFlags (const SourceStatus& s, Flags f, const std::string& where)
 class Slots : public ::testing::Test
 {
 protected:
-    Slots() : library (files / "Library") {}
+    Slots() : library ("TW_HALVANE_LIBRARY", (files / "Library").getFullPathName()) {}
 
     void SetUp() override
     {
@@ -175,7 +174,7 @@ protected:
     const LayerFeed& feed (int layer) const { return processor->voiceRenderer().feed (layer); }
 
     testsupport::ScratchFolder files;
-    ScopedLibrary library;
+    testsupport::ScopedEnvironmentVariable library;
     std::unique_ptr<HalvaneProcessor> processor;
 };
 

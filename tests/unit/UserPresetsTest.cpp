@@ -1,12 +1,12 @@
 #include "framework/SoundSnapshot.h"
 #include "framework/UserPresets.h"
 #include "tests/support/ChangeCounter.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 namespace
 {
@@ -25,12 +25,13 @@ float plainOf (TestProcessor& processor, const char* id)
     return parameter.convertFrom0to1 (parameter.getValue());
 }
 
-// Every file below the temporary home, as paths relative to the presets folder ("../" when outside).
+// Every file below the temporary home, as paths relative to the presets folder ("../" when
+// outside), written with slashes.
 juce::StringArray filesBelowHome (const testsupport::ScopedTemporaryHome& home)
 {
     juce::StringArray paths;
     for (const auto& entry : juce::RangedDirectoryIterator (home.folder(), true, "*", juce::File::findFiles))
-        paths.add (entry.getFile().getRelativePathFrom (ambient::presetsFolder()));
+        paths.add (entry.getFile().getRelativePathFrom (ambient::presetsFolder()).replaceCharacter (juce::File::getSeparatorChar(), '/'));
     paths.sort (false);
     return paths;
 }
@@ -179,7 +180,7 @@ TEST_F (UserPresets, AFileThatIsNotAPresetChangesNothing)
     const auto folder = ambient::presetsFolder();
     ASSERT_TRUE (folder.createDirectory());
     const auto fifo = folder.getChildFile ("pipe.twpreset");
-    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (testsupport::makeFifo (fifo), testsupport::systemHasFifos());
     const auto notXml = folder.getChildFile ("text.twpreset");
     ASSERT_TRUE (notXml.replaceWithText ("just words"));
     const auto withEntities = folder.getChildFile ("dtd.twpreset");

@@ -15,6 +15,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <iostream>
 
 namespace
@@ -135,6 +136,20 @@ float peakOf (const juce::AudioBuffer<float>& audio)
         peak = juce::jmax (peak, audio.getMagnitude (channel, 0, audio.getNumSamples()));
     return peak;
 }
+
+/** The RMS level over all channels together. */
+float rmsOf (const juce::AudioBuffer<float>& audio)
+{
+    double sum = 0.0;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        sum += juce::square ((double) audio.getRMSLevel (channel, 0, audio.getNumSamples()));
+    return (float) std::sqrt (sum / juce::jmax (1, audio.getNumChannels()));
+}
+
+juce::String levelText (float level)
+{
+    return juce::String (juce::Decibels::gainToDecibels (level, -200.0f), 2) + " dBFS (" + juce::String (level, 4) + ")";
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -183,11 +198,10 @@ int main (int argc, char** argv)
         if (! testhost::writeWav (outFile, audio, options.render.sampleRate))
             return fail ("could not write " + outFile.getFullPathName());
 
-        const auto peak = peakOf (audio);
         std::cout << "wrote " << outFile.getFullPathName() << "\n"
                   << "length: " << juce::String (audio.getNumSamples() / options.render.sampleRate, 3) << " s\n"
-                  << "peak: " << juce::String (juce::Decibels::gainToDecibels (peak, -200.0f), 2) << " dBFS ("
-                  << juce::String (peak, 4) << ")\n";
+                  << "peak: " << levelText (peakOf (audio)) << "\n"
+                  << "rms: " << levelText (rmsOf (audio)) << "\n";
     }
 
     const auto result = options.editor ? showEditor (*plugin, notes, options) : 0;

@@ -2,7 +2,10 @@
 // with JUCE's names.
 #include "tools/xdisplay/QuietXErrors.h"
 
-#include <X11/Xlib.h>
+#if defined (_WIN32)
+void xdisplay::ignoreXErrors() {}
+#else
+ #include <X11/Xlib.h>
 
 namespace
 {
@@ -13,3 +16,4 @@ void xdisplay::ignoreXErrors()
 {
     XSetErrorHandler (ignoreError);
 }
+#endif
