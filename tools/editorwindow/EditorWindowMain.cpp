@@ -1,6 +1,6 @@
-// Loads the plug-in, opens its editor in a desktop window, says "open" once the window has been
-// on screen for a second, and closes after the given number of seconds (default 6). A script
-// takes its screenshot from the display in between.
+// Loads the plug-in, opens its editor in a desktop window, says "open x y width height" (the
+// editor's place on the screen) once the window has been up for a second, and closes after the
+// given number of seconds (default 6). A script takes its screenshot from the display in between.
 //
 //   editorwindow <plug-in> [seconds]
 
@@ -55,7 +55,9 @@ int main (int argc, char** argv)
         EditorWindow window (*editor);
         auto* loop = juce::MessageManager::getInstance();
         loop->runDispatchLoopUntil (1000);
-        std::cout << "open " << editor->getWidth() << "x" << editor->getHeight() << std::endl;
+        const auto area = editor->getScreenBounds();
+        std::cout << "open " << area.getX() << " " << area.getY() << " " << area.getWidth() << " "
+                  << area.getHeight() << std::endl;
         loop->runDispatchLoopUntil ((int) ((seconds - 1.0) * 1000.0));
         window.clearContentComponent();
     }
