@@ -29,6 +29,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} "${SELVINT_MINGW_PREFIX}/lib/pkgconfig:/usr/${SELVINT_MINGW_TRIPLE}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
+# GCC cannot align the stack to 32 bytes on 64-bit Windows, yet moves AVX values it keeps there
+# with aligned instructions (GCC bug 54412): the assembler writes every vector move unaligned.
+set(CMAKE_C_FLAGS_INIT -Wa,-muse-unaligned-vector-move)
+set(CMAKE_CXX_FLAGS_INIT -Wa,-muse-unaligned-vector-move)
+
 # Everything links statically: a plug-in module must import system DLLs only (no libstdc++,
 # libgcc or winpthread beside it), and it also keeps zlib, which JUCE links by its bare name,
 # from coming in twice.
@@ -40,6 +45,6 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT -static)
 # build tree's own, never in ~/.wine, with Wine's own chatter off.
 if(SELVINT_WINE)
     set(SELVINT_WINEPREFIX "${CMAKE_BINARY_DIR}/wine" CACHE PATH "The Wine prefix the tests run in")
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-        env "WINEPREFIX=${SELVINT_WINEPREFIX}" WINEDEBUG=-all "${SELVINT_WINE}")
+    set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPREFIX=${SELVINT_WINEPREFIX}" WINEDEBUG=-all
+        "WINE=${SELVINT_WINE}" "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run")
 endif()

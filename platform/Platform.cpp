@@ -72,6 +72,18 @@ std::uint64_t highResolutionTicksPerSecond() noexcept
    #endif
 }
 
+bool hasAVX2() noexcept
+{
+   #if JUCE_MINGW
+    // JUCE 7.0.5 asks MinGW builds' processor for AVX2 with whatever sub-leaf its previous
+    // question left behind, and so never finds it; GCC's own check asks properly.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+   #else
+    return juce::SystemStats::hasAVX2();
+   #endif
+}
+
 std::uint32_t millisecondCounter() noexcept
 {
    #if JUCE_WINDOWS
@@ -135,6 +147,9 @@ void openInFileBrowser (const juce::File& folder)
     auto child = std::make_unique<juce::ChildProcess>();
     if (child->start (juce::StringArray { "xdg-open", folder.getFullPathName() }, 0))
         launched.push_back (std::move (child));
+   #elif JUCE_WINDOWS
+    // The shell opens the folder itself: no command line is built.
+    ShellExecuteW (nullptr, L"open", folder.getFullPathName().toWideCharPointer(), nullptr, nullptr, SW_SHOWNORMAL);
    #else
     folder.startAsProcess();
    #endif

@@ -6,6 +6,7 @@
 #include "engine/sources/LoadedSource.h"
 #include "engine/sources/MipSet.h"
 #include "engine/voice/TableKernel.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <array>
@@ -340,7 +341,7 @@ namespace
 
 void prepareOscillatorTables()
 {
-    tableVoiceAdder = juce::SystemStats::hasAVX2() ? addTableVoicesWide : addTableVoicesNarrow;
+    tableVoiceAdder = platform::hasAVX2() ? addTableVoicesWide : addTableVoicesNarrow;
     waveBank();
     spreadFactors();
 }

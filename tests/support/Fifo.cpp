@@ -1,12 +1,12 @@
 #include "tests/support/Fifo.h"
 
-#if ! defined (_WIN32)
+#if ! JUCE_WINDOWS
  #include <sys/stat.h>
 #endif
 
 namespace testsupport
 {
-#if defined (_WIN32)
+#if JUCE_WINDOWS
 bool systemHasFifos() noexcept { return false; }
 bool makeFifo (const juce::File&) { return false; }
 #else

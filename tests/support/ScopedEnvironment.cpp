@@ -14,7 +14,7 @@ namespace
 // Windows' C library has no setenv; _putenv_s also sets what GetEnvironmentVariable reads.
 void setVariable (const char* name, const char* value)
 {
-   #if defined (_WIN32)
+   #if JUCE_WINDOWS
     _putenv_s (name, value);
    #else
     ::setenv (name, value, 1);
@@ -23,7 +23,7 @@ void setVariable (const char* name, const char* value)
 
 void unsetVariable (const char* name)
 {
-   #if defined (_WIN32)
+   #if JUCE_WINDOWS
     _putenv_s (name, ""); // an empty value removes it there
    #else
     ::unsetenv (name);

@@ -72,7 +72,7 @@ TEST (SampleFolder, MissingRootsAndRootFilesScanEmpty)
 
 TEST (SampleFolder, SymlinkCyclesEndTheSearch)
 {
-   #if defined (_WIN32)
+   #if JUCE_WINDOWS
     GTEST_SKIP() << "symbolic links need an administrator on Windows";
    #else
     Library library;

@@ -1,6 +1,7 @@
 #include "engine/sources/BuiltInWaves.h"
 #include "engine/sources/MipSet.h"
 #include "engine/voice/TableKernel.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ std::vector<TableVoice> randomTableVoices (juce::Random& random, int count)
 
 TEST (TableKernel, BothWidthsGiveTheSameSamples)
 {
-    if (! juce::SystemStats::hasAVX2())
+    if (! platform::hasAVX2())
         GTEST_SKIP() << "no AVX2 on this processor";
 
     juce::Random random (11);
