@@ -87,7 +87,11 @@ void withShellFolders (Use&& use)
 } // namespace
 
 ScopedUserFolders::ScopedUserFolders (const juce::File& home)
+    : turn (CreateMutexW (nullptr, FALSE, L"selvint tests: the user's folders"))
 {
+    // A holder that died leaves the lock abandoned, which still hands it over.
+    if (turn != nullptr)
+        WaitForSingleObject (turn, INFINITE);
     withShellFolders ([&] (HKEY key)
     {
         for (const auto& [name, child] : redirectedFolders)
@@ -105,6 +109,11 @@ ScopedUserFolders::~ScopedUserFolders()
         for (const auto& [name, value] : previous)
             writeValue (key, name.c_str(), value);
     });
+    if (turn != nullptr)
+    {
+        ReleaseMutex (turn);
+        CloseHandle (turn);
+    }
 }
 #else
 ScopedUserFolders::ScopedUserFolders (const juce::File& home)

@@ -27,8 +27,8 @@ private:
 
 /** Points the user's Documents and Music folders at "Documents" and "Music" inside a folder for
     the life of the scope, then back. On Linux through HOME, below which JUCE finds them; on
-    Windows through the shell's folder settings, which every process of the Wine prefix shares:
-    tests that use it must not run side by side there. */
+    Windows through the shell's folder settings, which every process shares: there the scope
+    also holds a lock of the same reach, so that tests running side by side take turns. */
 class ScopedUserFolders
 {
 public:
@@ -37,6 +37,7 @@ public:
 
 private:
    #if JUCE_WINDOWS
+    void* turn = nullptr;
     std::vector<std::pair<std::wstring, std::optional<std::wstring>>> previous;
    #else
     ScopedEnvironmentVariable homeVariable;

@@ -24,4 +24,9 @@ juce::String withSystemSeparators (const juce::String& relativePath)
 {
     return relativePath.replaceCharacter ('/', juce::File::getSeparatorChar());
 }
+
+juce::String relativePathWithSlashes (const juce::File& file, const juce::File& folder)
+{
+    return file.getRelativePathFrom (folder).replaceCharacter (juce::File::getSeparatorChar(), '/');
+}
 } // namespace testsupport

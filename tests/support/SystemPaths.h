@@ -16,4 +16,7 @@ juce::String withSystemPaths (const juce::String& text);
 
 /** A relative path written with slashes, with this system's separator instead. */
 juce::String withSystemSeparators (const juce::String& relativePath);
+
+/** The file's path relative to the folder, written with slashes whatever the system. */
+juce::String relativePathWithSlashes (const juce::File& file, const juce::File& folder);
 } // namespace testsupport

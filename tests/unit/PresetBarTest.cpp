@@ -4,6 +4,7 @@
 #include "toolkit/style/Fonts.h"
 
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SystemPaths.h"
 #include "tests/support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -194,7 +195,7 @@ TEST_F (PresetBarTest, SaveDialogResultsWriteOnlyInsideThePresetsFolder)
 
         juce::StringArray found;
         for (const auto& entry : juce::RangedDirectoryIterator (home.folder(), true, "*", juce::File::findFiles))
-            found.add (entry.getFile().isAChildOf (root) ? entry.getFile().getRelativePathFrom (root)
+            found.add (entry.getFile().isAChildOf (root) ? testsupport::relativePathWithSlashes (entry.getFile(), root)
                                                          : "outside: " + entry.getFile().getFullPathName());
         EXPECT_EQ (found.joinIntoString (", "), juce::String (c.written)) << c.name << " in " << c.category;
         EXPECT_EQ (saved, juce::String (c.written).isNotEmpty()) << c.name << " in " << c.category;

@@ -35,7 +35,7 @@ juce::StringArray scanned (const juce::File& root)
     folder.scan();
     juce::StringArray paths;
     for (const auto& f : folder.files)
-        paths.add (f.getRelativePathFrom (root).replaceCharacter (juce::File::getSeparatorChar(), '/'));
+        paths.add (testsupport::relativePathWithSlashes (f, root));
     return paths;
 }
 

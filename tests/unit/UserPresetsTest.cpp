@@ -3,6 +3,7 @@
 #include "tests/support/ChangeCounter.h"
 #include "tests/support/Fifo.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SystemPaths.h"
 #include "tests/support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ juce::StringArray filesBelowHome (const testsupport::ScopedTemporaryHome& home)
 {
     juce::StringArray paths;
     for (const auto& entry : juce::RangedDirectoryIterator (home.folder(), true, "*", juce::File::findFiles))
-        paths.add (entry.getFile().getRelativePathFrom (ambient::presetsFolder()).replaceCharacter (juce::File::getSeparatorChar(), '/'));
+        paths.add (testsupport::relativePathWithSlashes (entry.getFile(), ambient::presetsFolder()));
     paths.sort (false);
     return paths;
 }

@@ -6,7 +6,8 @@
 // What the X server itself knows of a window and the windows inside it: where they lie on the
 // display and the pixels it shows. A hosted VST 3 editor draws into an X window of its own, inside
 // the host's; nothing inside the host's process can paint it, so pictures and positions of it come
-// from the server. Each call opens its own connection to the display named by DISPLAY.
+// from the server. Each call opens its own connection to the display named by DISPLAY. On
+// Windows the ids are window handles, and the answers come from its window manager and screen.
 namespace xdisplay
 {
 struct WindowGeometry
