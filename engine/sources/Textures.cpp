@@ -4,6 +4,7 @@
 #include "engine/sources/TextureKernel.h"
 #include "engine/dsp/FloatLanes.h"
 #include "engine/dsp/Xorshift.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <atomic>
@@ -222,7 +223,7 @@ void TextureGenerator::renderTogether (TextureGenerator* const* generators, int 
 
 void prepareTextures()
 {
-    if (juce::SystemStats::hasAVX2())
+    if (platform::hasAVX2())
     {
         generatorRenderer = textureKernel::renderGeneratorsWide;
         generatorLanes = TextureGenerator::maxTogether;

@@ -2,6 +2,7 @@
 #include "engine/voice/VoiceFilterKernel.h"
 
 #include "engine/dsp/FloatLanes.h"
+#include "platform/Platform.h"
 
 #include <atomic>
 
@@ -38,7 +39,7 @@ namespace
 
 void prepareVoiceKernels()
 {
-    const auto wide = juce::SystemStats::hasAVX2();
+    const auto wide = platform::hasAVX2();
     chosenLayerMixer = wide ? mixLayersWide : mixLayersNarrow;
     chosenVoiceFilter = wide ? filterVoicesWide : filterVoicesNarrow;
 }

@@ -1,5 +1,6 @@
 #include "engine/sources/Textures.h"
 #include "engine/sources/TextureKernel.h"
+#include "platform/Platform.h"
 
 #include "tests/support/AllocationCounter.h"
 
@@ -260,7 +261,7 @@ TEST (Textures, RenderingTogetherGivesEachGeneratorItsOwnSamples)
 
 TEST (Textures, BothLoopWidthsGiveTheSameSamples)
 {
-    if (! juce::SystemStats::hasAVX2())
+    if (! platform::hasAVX2())
         GTEST_SKIP() << "the processor has no AVX2";
 
     constexpr int count = 29, calls = 300;

@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceKernels.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST (LayerMix, EveryWidthAddsTheLayersInTurnWithRampedGainsAndSumsTheSameEnergi
 {
     juce::Random random (2024);
     std::vector<LayerMixer> mixers { mixLayersNarrow };
-    if (juce::SystemStats::hasAVX2())
+    if (platform::hasAVX2())
         mixers.push_back (mixLayersWide);
 
     for (int trial = 0; trial < 500; ++trial)
@@ -87,7 +88,7 @@ TEST (LayerMix, EveryWidthAddsTheLayersInTurnWithRampedGainsAndSumsTheSameEnergi
 
 TEST (VoiceFilters, EveryWidthFiltersEachVoiceInItsLaneAndAddsThemInTurn)
 {
-    if (! juce::SystemStats::hasAVX2())
+    if (! platform::hasAVX2())
         GTEST_SKIP() << "no AVX2 on this processor";
 
     juce::Random random (77);
