@@ -1,6 +1,7 @@
 #include "framework/UserFolders.h"
 
 #include "platform/Platform.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@ namespace
 {
 TEST (UserFolders, TheMakersFolderSitsInDocumentsAndIsNotCreated)
 {
+    // Under a home of its own: tests beside it move the user's folders while they run.
+    const testsupport::ScopedTemporaryHome home;
     const auto documents = platform::documentsFolder();
     ASSERT_NE (documents, juce::File());
     const auto folder = ambient::userFolder();
