@@ -40,8 +40,8 @@ template <typename Lanes>
 float impulse (uint32_t& rng, float floor) noexcept
 {
     const auto sign = signedDraw (rng);
-    const auto size = floor + (1.0f - floor) * unitDraw (rng);
-    return size * sign;
+    const auto amplitude = floor + (1.0f - floor) * unitDraw (rng);
+    return amplitude * sign;
 }
 
 /** In the lanes whose next draw falls below chance, a random impulse; elsewhere current. Events
