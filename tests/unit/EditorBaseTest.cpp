@@ -1,6 +1,7 @@
 #include "editors/framework/base/AudioFileDrops.h"
 #include "editors/framework/base/EditorBase.h"
 #include "editors/framework/base/HeaderPlacement.h"
+#include "toolkit/layout/Binding.h"
 #include "toolkit/style/Style.h"
 
 #include "tests/support/TemporaryFolder.h"
@@ -152,6 +153,43 @@ TEST (EditorBase, ScaleAndBodyStayDefinedForDegenerateSizes)
     const auto generic = ambient::scaling::resizeLimits (900, 346, ambient::scaling::Rounding::towardZero);
     EXPECT_EQ (generic.minHeight, 207); // 207.6 cut, where rounding gives 208
     EXPECT_EQ (ambient::scaling::resizeLimits (900, 346, ambient::scaling::Rounding::nearest).minHeight, 208);
+}
+
+// A section whose dice randomises what is bound to its cells, and only that, as one undoable step.
+TEST (EditorBase, LaidOutSectionsGetDiceThatRandomiseTheirOwnParameters)
+{
+    TestProcessor processor;
+    TestEditor editor (processor);
+    juce::Slider frequency, count;
+    tw::layout::bind (frequency, "freq", {});
+    tw::layout::bind (count, "count", {});
+    editor.addAndMakeVisible (frequency);
+    editor.addAndMakeVisible (count);
+
+    tw::layout::Result layout;
+    layout.width = 800;
+    layout.height = 500;
+    layout.sections.push_back ({ "filter", "Filter", 10, 40, 200, 120, 120, { "freq" }, "filter$dice" });
+    layout.sections.push_back ({ "voice", "Voice", 220, 40, 200, 120, 120, { "count" }, "" });
+    layout.cells.push_back ({ "filter$dice", 180, 43, 18, 18, 3, 3, -1 });
+    editor.initialiseLayout (layout);
+
+    const auto& buttons = editor.sectionDice.getButtons();
+    ASSERT_EQ (buttons.size(), 1u) << "a section without a dice cell gets none";
+    auto& dice = *buttons.front().second;
+    EXPECT_EQ (dice.getParentComponent(), &editor);
+    EXPECT_EQ (dice.getBounds(), juce::Rectangle<int> (180, 43, 18, 18));
+    editor.setSize (1600, 1000);
+    EXPECT_EQ (dice.getBounds(), juce::Rectangle<int> (360, 86, 36, 36));
+
+    const auto countBefore = processor.getParameter ("count")->getValue();
+    const auto frequencyBefore = processor.getParameter ("freq")->getValue();
+    dice.onClick();
+    EXPECT_NE (processor.getParameter ("freq")->getValue(), frequencyBefore);
+    EXPECT_EQ (processor.getParameter ("count")->getValue(), countBefore);
+    EXPECT_EQ (processor.history.size(), 2u) << "the sound before and after";
+    processor.undo();
+    EXPECT_EQ (processor.getParameter ("freq")->getValue(), frequencyBefore);
 }
 
 // The caption measures 93.4 units and the subtitle 93.4; the brand with its margin 177.9.

@@ -68,6 +68,10 @@ TEST (FrameworkLookAndFeel, LabelsAndTogglesWithoutColoursOfTheirOwnUseTheMainTe
     EXPECT_EQ (label.findColour (juce::Label::textColourId).getARGB(), 0xd9f3e7d8u);
     EXPECT_EQ (toggle.findColour (juce::ToggleButton::textColourId).getARGB(), 0xd9f3e7d8u);
 
+    // Everything else is the toolkit's dark look.
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::backgroundColourId).getARGB(), 0xff18191du);
+    EXPECT_EQ (lookAndFeel.findColour (juce::TextButton::buttonOnColourId).getARGB(), 0xffc9783fu);
+
     label.setColour (juce::Label::textColourId, juce::Colour (0xffd0bfa6));
     EXPECT_EQ (label.findColour (juce::Label::textColourId).getARGB(), 0xffd0bfa6u);
 

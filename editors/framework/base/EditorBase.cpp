@@ -124,6 +124,11 @@ EditorBase::~EditorBase()
 void EditorBase::initialiseLayout (const tw::layout::Result& result)
 {
     layoutMode = true;
+    // The section's name is not needed: the ids collected from its cells say what to randomise.
+    sectionDice.attach (
+        *this, result, [this] (const juce::String& id) { return processor.isRandomisable (id); },
+        [this] (const juce::String&, const juce::StringArray& ids) { processor.randomizeSection (ids); }, {},
+        "Randomize only this section, by the Random amount; undo restores it");
     presetBar.useLayout();
     randomBar.useLayout();
     adoptDesignSize (result.width, result.height, scaling::Rounding::nearest);
@@ -200,6 +205,7 @@ void EditorBase::resized()
     helpBar.setBounds (placement.helpBar);
 
     layoutBody (bodyBounds());
+    sectionDice.place (s);
 }
 
 bool EditorBase::isInterestedInFileDrag (const juce::StringArray& files)

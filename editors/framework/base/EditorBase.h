@@ -4,6 +4,7 @@
 #include "editors/framework/base/LookAndFeel.h"
 #include "editors/framework/header/PresetBar.h"
 #include "editors/framework/header/RandomBar.h"
+#include "toolkit/buttons/SectionDice.h"
 #include "toolkit/help/HelpBar.h"
 #include "toolkit/layout/Result.h"
 
@@ -40,8 +41,10 @@ public:
     ~EditorBase() override;
 
     /** Switches to layout mode for good, with the editor's solved layout (which must outlive
-        the editor base's use of it): section dice, the bars placed by unit, the layout's size as
-        the design size. Called once, at the end of the derived editor's constructor. */
+        the editor base's use of it): a dice button on every section that shows parameters, which
+        randomises that section as one undoable step; the bars placed by unit; the layout's size
+        as the design size. Called once, at the end of the derived editor's constructor, when
+        the body's controls are bound to their cells. */
     void initialiseLayout (const tw::layout::Result& result);
 
     /** Pixels per design unit: the width over the design width (1 below a design width of 1). */
@@ -84,6 +87,9 @@ public:
 
     /** The outline shown while a file is dragged over the editor; empty otherwise. */
     juce::Rectangle<int> dropHighlight;
+
+    /** One dice button per laid-out section that shows parameters; none in the generic form. */
+    tw::SectionDice sectionDice;
 
 protected:
     /** Makes a design size the editor's own: resizable by the host with a corner resizer, limits

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "toolkit/lookandfeel/LookAndFeel.h"
 
 #include <optional>
 
@@ -14,7 +14,7 @@ namespace ambient
     the component's height; once the editor is laid out (layoutScale set), text buttons and combo
     boxes follow the editor's scale instead, so that they grow with the window. Popup menus
     always use 15. All drawing is the toolkit's. Message thread only. */
-class LookAndFeel : public juce::LookAndFeel_V4
+class LookAndFeel : public tw::LookAndFeel
 {
 public:
     LookAndFeel();
