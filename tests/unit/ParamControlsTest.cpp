@@ -1,6 +1,9 @@
+#include "editors/framework/controls/Knob.h"
 #include "editors/framework/controls/ParamButton.h"
 #include "editors/framework/controls/ParamChoice.h"
 
+#include "tests/support/ChangeCounter.h"
+#include "tests/support/HeldKeys.h"
 #include "tests/support/LayoutProcessor.h"
 #include "tests/support/ProcessorEvents.h"
 
@@ -22,6 +25,131 @@ juce::AudioProcessorValueTreeState::ParameterLayout switchAndChoice()
 
 juce::String helpName (const juce::Component& c) { return c.getProperties()["twHelpName"].toString(); }
 juce::String helpSentence (const juce::Component& c) { return c.getProperties()["twHelpText"].toString(); }
+
+/** A long-named cutoff, which takes a VARY range, and a switch, which does not. */
+juce::AudioProcessorValueTreeState::ParameterLayout cutoffAndSwitch()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "cutoff", 1 },
+                                                             "Cutoff frequency of the low-pass filter",
+                                                             juce::NormalisableRange<float> (20.0f, 20000.0f), 1000.0f));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "t1_rnd", 1 }, "Random Start", false));
+    return layout;
+}
+
+double shownRange (const ambient::Knob& knob)
+{
+    return (double) knob.slider.getProperties().getWithDefault ("twVaryRange", -1.0);
+}
+
+TEST (Knob, CaptionAndHelpComeFromTheParameterAndOnlyVaryKnobsMentionAltDrag)
+{
+    LayoutProcessor processor (cutoffAndSwitch());
+    ambient::Knob cutoff (processor, "cutoff", {});
+    EXPECT_EQ (cutoff.caption, "Cutoff frequency of the low-pass") << "the name is cut to 32 characters";
+    EXPECT_EQ (cutoff.captionLabel.getText(), cutoff.caption);
+    EXPECT_EQ (cutoff.slider.getName(), cutoff.caption);
+    EXPECT_EQ (helpName (cutoff), cutoff.caption);
+    EXPECT_EQ (helpSentence (cutoff), "Filter cutoff frequency (Alt+drag: random range)");
+
+    ambient::Knob random (processor, "t1_rnd", "Random");
+    EXPECT_EQ (random.caption, "Random");
+    EXPECT_EQ (helpSentence (random), "Start each note at a random point of the source");
+    EXPECT_FALSE (random.slider.canEditRange()) << "a switch takes no VARY range";
+
+    ambient::Knob missing (processor, "nope", "Level");
+    EXPECT_EQ (missing.caption, "Level");
+    missing.slider.setValue (0.7, juce::sendNotificationSync); // moves freely, writes nothing
+    EXPECT_FLOAT_EQ (processor.getParameter ("cutoff")->getValue(), processor.getParameter ("cutoff")->getDefaultValue());
+}
+
+TEST (Knob, WritesItsParameterAndChoosesWhatItsCaptionShows)
+{
+    LayoutProcessor processor (cutoffAndSwitch());
+    ambient::Knob knob (processor, "cutoff", {});
+    auto* cutoff = processor.getParameter ("cutoff");
+    knob.slider.setValue (5000.0, juce::sendNotificationSync);
+    EXPECT_NEAR (cutoff->convertFrom0to1 (cutoff->getValue()), 5000.0f, 0.5f);
+    EXPECT_DOUBLE_EQ (knob.slider.getDoubleClickReturnValue(), 1000.0);
+
+    using Text = ambient::Knob::Text;
+    const struct { bool rangeDragging, hovered, rangeInspected; Text shown; } cases[] = {
+        { false, false, false, Text::caption },
+        { false, false, true, Text::caption }, // Alt alone, off the knob
+        { false, true, false, Text::value },
+        { false, true, true, Text::vary },
+        { true, false, false, Text::vary },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (ambient::Knob::textFor (c.rangeDragging, c.hovered, c.rangeInspected), c.shown)
+            << c.rangeDragging << c.hovered << c.rangeInspected;
+}
+
+// Alt and a drag of 80 pixels up from a range of 0.1 set 0.3: the sound before the drag and the
+// sound after it are history entries, so that one undo takes the whole drag back.
+TEST (Knob, ARangeDragIsOneUndoableStepWithOneChangeMessage)
+{
+    LayoutProcessor processor (cutoffAndSwitch());
+    const auto index = processor.vary.indexOf ("cutoff");
+    ASSERT_GE (index, 0);
+    processor.setVaryRange (index, 0.1f);
+
+    ambient::Knob knob (processor, "cutoff", {});
+    knob.setSize (60, 100);
+    testsupport::ChangeCounter changes (processor);
+    {
+        testsupport::HeldKeys alt (juce::ModifierKeys::altModifier);
+        const juce::Point<float> down (30.0f, 200.0f), up (30.0f, 120.0f);
+        knob.slider.mouseDown (testsupport::mouseAt (knob.slider, down, down));
+        EXPECT_EQ (processor.history.size(), 1u) << "the sound before the drag";
+        knob.slider.mouseDrag (testsupport::mouseAt (knob.slider, up, down, 1, true));
+        knob.refreshCaption();
+        EXPECT_EQ (knob.captionLabel.getText(), juce::String::fromUTF8 ("Vary \xc2\xb1" "30 %"));
+        knob.slider.mouseUp (testsupport::mouseAt (knob.slider, up, down, 1, true));
+    }
+
+    EXPECT_NEAR (processor.getVaryRange (index), 0.3f, 1e-5f);
+    ASSERT_EQ (processor.history.size(), 2u) << "the sound before the drag and after it";
+    EXPECT_EQ (processor.historyIndex, 1);
+    EXPECT_EQ (changes.pumped(), 1);
+    EXPECT_EQ (knob.captionLabel.getText(), knob.caption) << "the caption comes back when the drag ends";
+
+    processor.undo();
+    EXPECT_NEAR (processor.getVaryRange (index), 0.1f, 1e-5f);
+}
+
+// A range changed elsewhere (here an undo) reaches the knob's ring on its own refresh; a knob
+// whose parameter takes no range has no refresh and shows none.
+TEST (Knob, AVaryKnobShowsARangeSetElsewhereWithinItsRefresh)
+{
+    LayoutProcessor processor (cutoffAndSwitch());
+    ambient::Knob cutoff (processor, "cutoff", {});
+    ambient::Knob random (processor, "t1_rnd", {});
+    processor.setVaryRange (processor.vary.indexOf ("cutoff"), 0.25f);
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+    while (shownRange (cutoff) != 0.25 && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_DOUBLE_EQ (shownRange (cutoff), 0.25);
+    EXPECT_DOUBLE_EQ (shownRange (random), -1.0);
+}
+
+TEST (Knob, LaysOutByItsLabelOrByItsRole)
+{
+    LayoutProcessor processor (cutoffAndSwitch());
+    ambient::Knob knob (processor, "cutoff", {});
+    knob.setSize (60, 100);
+    EXPECT_EQ (knob.captionLabel.getBounds(), juce::Rectangle<int> (0, 86, 60, 14));
+    EXPECT_EQ (knob.slider.getBounds(), juce::Rectangle<int> (0, 24, 60, 60));
+
+    knob.setRole (1);
+    knob.setSize (84, 90);
+    EXPECT_EQ (knob.slider.getBounds(), juce::Rectangle<int> (19, 4, 46, 46));
+    EXPECT_FALSE (knob.captionLabel.isVisible());
+    EXPECT_EQ ((int) knob.slider.getProperties()["twKnobRole"], 1);
+    knob.setSize (168, 180);
+    EXPECT_EQ (knob.slider.getBounds(), juce::Rectangle<int> (38, 8, 92, 92));
+}
 
 TEST (ParamButton, TogglesItsParameterWithOneGesturePerClick)
 {

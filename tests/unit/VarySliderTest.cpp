@@ -1,35 +1,13 @@
 #include "toolkit/knob/VarySlider.h"
 
+#include "tests/support/HeldKeys.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-/** Sets the keyboard modifiers the system reports for the test's lifetime, as a real
-    Alt or Shift key would, and makes mouse events that carry them. */
-class HeldKeys
-{
-public:
-    explicit HeldKeys (int flags) : previous (juce::ModifierKeys::currentModifiers)
-    {
-        juce::ModifierKeys::currentModifiers = juce::ModifierKeys (flags);
-    }
-
-    ~HeldKeys() { juce::ModifierKeys::currentModifiers = previous; }
-
-    static void set (int flags) { juce::ModifierKeys::currentModifiers = juce::ModifierKeys (flags); }
-
-private:
-    juce::ModifierKeys previous;
-};
-
-juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::Point<float> downAt,
-                          int clicks = 1, bool dragged = false)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position,
-             juce::ModifierKeys::currentModifiers.withFlags (juce::ModifierKeys::leftButtonModifier),
-             0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, downAt, now, clicks, dragged };
-}
+using testsupport::HeldKeys;
+using testsupport::mouseAt;
 
 /** A vary slider wired to a range it keeps, logging every callback in order. */
 struct WiredSlider

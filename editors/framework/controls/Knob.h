@@ -1,0 +1,86 @@
+#pragma once
+
+#include "toolkit/knob/KnobMetrics.h"
+#include "toolkit/knob/VarySlider.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <optional>
+
+namespace ambient
+{
+class BaseProcessor;
+
+/** A rotary knob that shows and sets one parameter, with its caption and value text.
+
+    For a parameter that takes a VARY range the knob also edits that range with Alt+drag (an
+    Alt+double-click clears it): the sound before the edit and the sound after it become history
+    entries, so every range edit is one undoable step, and the preset and random bars hear of it.
+    Such a knob refreshes its range and live offset every 66 ms.
+
+    Without a role (the generic editor) a plain caption label sits below the dial and shows the
+    value while the pointer is on it. With a role (large, medium or small) the knob takes the
+    toolkit's metrics for it and paints its caption and value readout itself.
+
+    An id that names no parameter gives a knob that turns and writes nothing; its caption is then
+    the label, which the caller must give. Message thread only. */
+class Knob : public juce::Component,
+             private juce::Slider::Listener,
+             private juce::Timer
+{
+public:
+    /** The caption is the label, or the parameter's name when the label is empty. */
+    Knob (BaseProcessor& processor, const juce::String& parameterId, const juce::String& label);
+    ~Knob() override;
+
+    /** Gives the knob a role's metrics for good (1 medium, 2 small, anything else large): the
+        label goes and the knob paints its texts itself. */
+    void setRole (int role);
+
+    /** Brings the caption's text and colour up to date: the vary text while a range is dragged,
+        or inspected with Alt; the value while the pointer is on the knob; else the caption. */
+    void refreshCaption();
+
+    /** What a knob shows in its caption area. */
+    enum class Text
+    {
+        caption,
+        value,
+        vary
+    };
+
+    /** The caption area's text: vary while a range drag is under way; while the knob is hovered
+        or dragged, vary when a range above 0 is shown with Alt held, else the value; else the
+        caption. */
+    static Text textFor (bool rangeDragging, bool hovered, bool rangeInspected) noexcept;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    tw::VarySlider slider;
+    juce::Label captionLabel;
+    std::optional<tw::KnobMetrics> metrics;
+    juce::String caption;
+
+private:
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void timerCallback() override;
+
+    /** Whether a range above 0 is being looked at: editable, set and Alt held. */
+    bool rangeInspected() const;
+    juce::String textOf (Text text);
+    void layOutWithRole (int width);
+    void layOutWithLabel (int width, int height);
+
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
+};
+} // namespace ambient
