@@ -72,11 +72,6 @@ const juce::String BaseProcessor::getName() const
     return SELVINT_PRODUCT_NAME;
 }
 
-juce::AudioProcessorEditor* BaseProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 bool BaseProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())

@@ -53,6 +53,9 @@ public:
     bool producesMidi() const override { return false; }
     bool supportsMPE() const override { return false; }
     bool isMidiEffect() const override { return false; }
+    /** The generic editor (one control per parameter), for a processor without an editor of
+        its own. Defined with the editors, so that the framework itself holds no editor code: a
+        program that links the framework without the editors defines it itself. */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override;
