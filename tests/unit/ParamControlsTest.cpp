@@ -151,6 +151,19 @@ TEST (Knob, LaysOutByItsLabelOrByItsRole)
     EXPECT_EQ (knob.slider.getBounds(), juce::Rectangle<int> (38, 8, 92, 92));
 }
 
+// In a generic editor's cell (94 x 112) the caption is 0.86 of a seventh of the height; a name
+// too long for the width gives up at most a quarter of that before the label squeezes it.
+TEST (Knob, ALongCaptionShrinksToFitItsWidth)
+{
+    LayoutProcessor processor (cutoffAndSwitch());
+    ambient::Knob shortName (processor, "cutoff", "Cutoff");
+    ambient::Knob longName (processor, "cutoff", {});
+    shortName.setSize (94, 112);
+    longName.setSize (94, 112);
+    EXPECT_NEAR (shortName.captionLabel.getFont().getHeight(), 0.86f * 16.0f, 1e-4f);
+    EXPECT_NEAR (longName.captionLabel.getFont().getHeight(), 0.75f * 0.86f * 16.0f, 1e-4f);
+}
+
 TEST (ParamButton, TogglesItsParameterWithOneGesturePerClick)
 {
     LayoutProcessor processor (switchAndChoice());
@@ -224,5 +237,11 @@ TEST (ParamChoice, CaptionOnTopAndTheBoxCentredBelow)
         EXPECT_EQ (choice.label.getBounds(), c.label) << c.height;
         EXPECT_EQ (choice.box.getBounds(), c.box) << c.height;
     }
+
+    // In a window at twice its design size the caption's limits double too.
+    choice.scale = 2.0f;
+    choice.setSize (188, 108);
+    EXPECT_EQ (choice.label.getBounds(), juce::Rectangle<int> (0, 0, 188, 36));
+    EXPECT_EQ (choice.box.getBounds(), juce::Rectangle<int> (0, 43, 188, 57));
 }
 } // namespace

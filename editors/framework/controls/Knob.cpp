@@ -149,12 +149,22 @@ void Knob::layOutWithLabel (int width, int height)
 {
     const auto t = juce::jmax (12, height / 7);
     const auto strip = juce::jmin (height, t);
-    captionLabel.setFont (tw::fontFor (tw::textTypeface(), 0.86f * (float) t, juce::Font::plain));
+    captionLabel.setFont (captionFont (0.86f * (float) t, width));
     captionLabel.setBounds (0, height - strip, width, strip);
 
     const auto g = height - strip;
     const auto side = juce::jmin ((int) (4.4f * (float) t), g, width);
     slider.setBounds ((width - side) / 2, g - t / 5 - side, side, side);
+}
+
+juce::Font Knob::captionFont (float size, int width) const
+{
+    // A long name gives up a quarter of its size before the label squeezes or cuts it.
+    const auto font = tw::fontFor (tw::textTypeface(), size, juce::Font::plain);
+    const auto textWidth = tw::textWidth (font, caption);
+    if (width <= 0 || textWidth <= (float) width)
+        return font;
+    return font.withHeight (juce::jmax (0.75f * size, size * (float) width / textWidth));
 }
 
 void Knob::paint (juce::Graphics& g)

@@ -34,7 +34,7 @@ void ParamChoice::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    const auto t = juce::jmax (12, juce::jmin (h / 3, 20));
+    const auto t = juce::jmax ((int) (12.0f * scale), juce::jmin (h / 3, (int) (20.0f * scale)));
     const auto top = juce::jmin (h, t);
     label.setFont (tw::fontFor (tw::textTypeface(), 0.85f * (float) t, juce::Font::plain));
     label.setBounds (0, 0, w, top);

@@ -19,8 +19,13 @@ public:
     ParamChoice (BaseProcessor& processor, const juce::String& parameterId, const juce::String& labelText);
     ~ParamChoice() override;
 
-    /** The caption on top, at most 20 high; the box, at most 1.6 captions high, centred below. */
+    /** The caption on top, 12 to 20 units high; the box, at most 1.6 captions high, centred
+        below. */
     void resized() override;
+
+    /** Pixels per unit of the editor that holds the control, so that the caption's limits grow
+        with a window scaled as a whole; 1 by default. Takes effect at the next resize. */
+    float scale = 1.0f;
 
     juce::ComboBox box;
     juce::Label label;

@@ -60,7 +60,13 @@ GenericEditor::~GenericEditor() = default;
 
 void GenericEditor::layoutBody (juce::Rectangle<int> body)
 {
+    const auto s = scale();
     for (size_t i = 0; i < controls.size(); ++i)
-        controls[i]->setBounds (genericGrid::controlBounds (body, scale(), columns, (int) i, shapeOf (*controls[i])));
+    {
+        auto& control = *controls[i];
+        if (auto* choice = dynamic_cast<ParamChoice*> (&control))
+            choice->scale = s;
+        control.setBounds (genericGrid::controlBounds (body, s, columns, (int) i, shapeOf (control)));
+    }
 }
 } // namespace ambient
