@@ -46,6 +46,21 @@ public:
     std::unique_ptr<ambient::EditorBase> editor;
 };
 
+/** The instrument's editor as its processor gives it (the generic one, for now) on program 3,
+    in a window of the given times its design size. */
+std::unique_ptr<juce::Component> instrumentEditor (int times)
+{
+    auto scene = std::make_unique<EditorScene> ([] (ambient::BaseProcessor& processor)
+    {
+        processor.setCurrentProgram (3);
+        return std::unique_ptr<ambient::EditorBase> (dynamic_cast<ambient::EditorBase*> (processor.createEditor()));
+    });
+    auto& editor = *scene->editor;
+    editor.setSize (times * editor.getWidth(), times * editor.getHeight());
+    scene->setSize (editor.getWidth(), editor.getHeight());
+    return scene;
+}
+
 std::unique_ptr<juce::Component> header (int designWidth)
 {
     return std::make_unique<EditorScene> ([designWidth] (ambient::BaseProcessor& processor)
@@ -235,6 +250,8 @@ std::vector<Scene> editorScenes()
         { "editor-header-1216-2x", 2.0f, [] { return header (1216); } },
         { "preset-menu", 1.0f, [] { return std::make_unique<PresetMenuScene>(); } },
         { "save-dialog", 2.0f, [] { return std::make_unique<SaveDialogScene>(); } },
+        { "generic-editor", 1.0f, [] { return instrumentEditor (1); } },
+        { "generic-editor-2x", 1.0f, [] { return instrumentEditor (2); } },
     };
 }
 } // namespace snapshot
