@@ -1,6 +1,7 @@
 #include "tools/bench/Bench.h"
 
 #include "engine/processor/HalvaneProcessor.h"
+#include "framework/LoaderPool.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,6 +36,9 @@ void benchWholePaint (juce::Component& editor, int width, int height, const std:
 BENCH ("editors: the instrument's generic editor")
 {
     halvane::HalvaneProcessor processor;
+    // The CPU clock counts every thread: let the frozen render queued at construction finish.
+    while (ambient::loaderPool().getNumJobs() > 0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
     const auto start = bench::cpuSeconds();
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
