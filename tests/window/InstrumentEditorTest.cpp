@@ -221,14 +221,17 @@ TEST_F (EditorHeader, RandomChangesTheSoundAndUndoAndRedoStepThroughIt)
     session().click (centreOfNamed ("Random"));
     ASSERT_TRUE (Session::settleUntil ([&] { return ! soundOf (session().stateTree()).isEquivalentTo (saved); }, 2000))
         << "Random changed nothing";
+    // The plug-in randomises on its own message thread while this one reads the state: take the
+    // random sound once it has all landed. The random bar polls the history every 250 ms.
+    Session::settle (300);
     const auto randomised = soundOf (session().stateTree());
-    Session::settle (300); // the random bar polls the history every 250 ms
     EXPECT_GT (window::compare (shownArea (undoButton), undoBefore, {}, window::channelTolerance).differing, 0)
         << "undo did not light up";
 
     session().click (centreOfNamed ("undo"));
     EXPECT_TRUE (Session::settleUntil ([&] { return soundOf (session().stateTree()).isEquivalentTo (saved); }, 2000))
         << "undo did not bring back the saved sound exactly";
+    Session::settle (300);
 
     session().click (centreOfNamed ("redo"));
     EXPECT_TRUE (Session::settleUntil ([&] { return soundOf (session().stateTree()).isEquivalentTo (randomised); }, 2000))
