@@ -13,9 +13,14 @@ namespace testhost
 {
 void runMessageLoopFor (int milliseconds)
 {
+    // A timer due at the end wakes the loop should nothing else come. It lives here rather than
+    // as a call after a delay, which would be left behind, never freed, when the loop ends first.
+    struct Wake : juce::Timer
+    {
+        void timerCallback() override { stopTimer(); }
+    } wake;
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, milliseconds);
-    // A message due at the end wakes the loop should nothing else come.
-    juce::Timer::callAfterDelay (juce::jmax (0, milliseconds), [] {});
+    wake.startTimer (juce::jmax (1, milliseconds));
     while (juce::Time::getMillisecondCounter() < end)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
