@@ -35,6 +35,19 @@ struct Options
     testhost::RenderSettings render;
 };
 
+/** Whether every pixel is the first one's: what the X server gives for a window that is not on
+    its screen, which must not pass for a picture of the editor. */
+bool isOneColour (const juce::Image& picture)
+{
+    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+    const auto first = pixels.getPixelColour (0, 0);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour (x, y) != first)
+                return false;
+    return true;
+}
+
 bool parse (const juce::StringArray& args, Options& options, juce::String& error)
 {
     for (int i = 0; i < args.size(); ++i)
@@ -110,7 +123,9 @@ int showEditor (juce::AudioPluginInstance& plugin, const std::vector<testhost::N
             shot = true;
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.screenshotFile);
             const auto picture = window->picture();
-            if (testhost::writePng (file, picture))
+            if (picture.isValid() && isOneColour (picture))
+                result = fail ("the screenshot shows one colour only: is the window larger than the screen?");
+            else if (testhost::writePng (file, picture))
                 std::cout << "screenshot " << file.getFullPathName() << " (" << picture.getWidth() << " x "
                           << picture.getHeight() << ", from the X server)" << std::endl;
             else
