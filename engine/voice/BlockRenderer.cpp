@@ -62,13 +62,14 @@ void BlockRenderer::prepare (double newSampleRate)
 
 void BlockRenderer::reset() noexcept
 {
+    // The pedal stays as its last event set it: the foot on it has not moved, and a host that
+    // lifts it on a stop sends the controller itself.
     for (auto& v : voices)
     {
         v.hardCut();
         v.keyDown = false;
         v.cutting = false;
     }
-    pedal = false;
 }
 
 //==============================================================================

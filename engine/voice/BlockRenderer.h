@@ -39,7 +39,7 @@ public:
     /** Silences every voice and sets the sample rate; the next block pushes the envelope settings. */
     void prepare (double sampleRate);
 
-    /** Silences every voice and lifts the pedal; sources and settings stay. */
+    /** Silences every voice; the pedal, sources and settings stay. */
     void reset() noexcept;
 
     /** Replaces the buffer's first two channels with the voices' mix for the block's MIDI,

@@ -32,6 +32,7 @@ public:
     }
 
     void prepareToPlay (double sampleRate, int) override { renderer.prepare (sampleRate); }
+    void reset() override { renderer.reset(); }
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
         renderer.render (buffer, midi, getPlayHead());
@@ -244,6 +245,20 @@ TEST (BlockRenderer, ThePedalHoldsReleasedNotesAndAllNotesOffOverridesIt)
         EXPECT_FALSE (v.keyDown) << number;
         EXPECT_TRUE (v.envelope.isReleasing()) << number;
     }
+
+    // A reset silences the voices but leaves the pedal down: a note played after it still
+    // sounds past its note-off until the pedal goes up.
+    auto afterReset = makeHost();
+    const auto& next = afterReset->renderer.voice (0);
+    play (*afterReset, { { 0, controller (64, 127) }, { 1, on (60) } }, 64, 64);
+    afterReset->reset();
+    EXPECT_TRUE (next.isIdle());
+    EXPECT_TRUE (afterReset->renderer.pedalDown());
+    play (*afterReset, { { 0, on (62) }, { 20, off (62) } }, 64, 64);
+    EXPECT_TRUE (next.isHeld());
+    EXPECT_FALSE (next.envelope.isReleasing());
+    play (*afterReset, { { 0, controller (64, 0) } }, 32, 32);
+    EXPECT_TRUE (next.envelope.isReleasing());
 
     // A note-on of velocity 0 ends the note.
     auto zero = makeHost();
