@@ -10,6 +10,8 @@ namespace
 {
 // Our own blocks nest two levels deep; the margin leaves room for richer extra state.
 constexpr int maxStateNesting = 32;
+// "VC2!", which JUCE's binary XML starts with.
+constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 
 // Gives the tree a freshly written "EXTRA" child and the current VARY ranges, as its last two children.
 void writeExtraAndVary (BaseProcessor& processor, juce::ValueTree& tree)
@@ -21,22 +23,23 @@ void writeExtraAndVary (BaseProcessor& processor, juce::ValueTree& tree)
     processor.vary.write (tree);
 }
 
-// The XML text of a block as JUCE's reader takes it: after the magic and length, at most length bytes.
-bool holdsPlainXml (const void* data, int sizeInBytes)
+// The XML of a block, read as JUCE's reader of binary XML reads it (after the magic and length, at
+// most length bytes), when it is plain XML.
+std::unique_ptr<juce::XmlElement> readPlainXmlBlock (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8)
-        return false;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
+        return {};
     const auto declared = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     const auto length = juce::jmin (sizeInBytes - 8, declared);
-    return length > 0 && isPlainXml (static_cast<const char*> (data) + 8, (std::size_t) length, maxStateNesting);
+    if (length <= 0)
+        return {};
+    return parsePlainXml (static_cast<const char*> (data) + 8, (std::size_t) length, maxStateNesting);
 }
 
 // The block's tree when it is a readable parameter tree of this type, else an invalid tree.
 juce::ValueTree readStateBlock (const void* data, int sizeInBytes, const juce::Identifier& type)
 {
-    if (! holdsPlainXml (data, sizeInBytes))
-        return {};
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readPlainXmlBlock (data, sizeInBytes);
     if (xml == nullptr || xml->getTagName() != type.toString())
         return {};
     return juce::ValueTree::fromXml (*xml);

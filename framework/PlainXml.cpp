@@ -10,6 +10,10 @@ namespace ambient
 {
 namespace
 {
+constexpr const char* byteOrderMark = "\xef\xbb\xbf";
+constexpr const char* commentStart = "<!--";
+constexpr const char* commentEnd = "-->";
+
 class PlainXmlScanner
 {
 public:
@@ -18,21 +22,28 @@ public:
         // The reader stops at a zero byte, so the check does too.
         if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, length)))
             end = zero;
+        // Text editors may start a UTF-8 file with a byte-order mark; it is no part of the XML.
+        if (startsWith (byteOrderMark))
+            text = pos = text + std::strlen (byteOrderMark);
     }
+
+    /** Where the XML starts and ends: past the byte-order mark, up to the first zero byte. */
+    const char* xmlStart() const noexcept { return text; }
+    const char* xmlEnd() const noexcept { return end; }
 
     bool scan (int maxDepth)
     {
         if (! juce::CharPointer_UTF8::isValidString (text, (int) (end - text)))
             return false;
 
-        skipSpace();
+        if (! skipSpaceAndComments())
+            return false;
         if (startsWith ("<?xml"))
         {
             const auto* close = find ("?>");
             if (close == nullptr)
                 return false;
             pos = close + 2;
-            skipSpace();
         }
 
         int depth = 0;
@@ -99,6 +110,26 @@ private:
             ++pos;
     }
 
+    // The reader skips a comment wherever it skips white space, and inside text; like the reader,
+    // a comment ends at the first "-->". False for a comment that never ends.
+    bool skipComment() noexcept
+    {
+        pos += std::strlen (commentStart);
+        const auto* close = find (commentEnd);
+        if (close == nullptr)
+            return false;
+        pos = close + std::strlen (commentEnd);
+        return true;
+    }
+
+    bool skipSpaceAndComments() noexcept
+    {
+        for (skipSpace(); startsWith (commentStart); skipSpace())
+            if (! skipComment())
+                return false;
+        return true;
+    }
+
     bool skipName() noexcept
     {
         const auto* start = pos;
@@ -138,9 +169,16 @@ private:
 
     bool skipText() noexcept
     {
-        while (! atEnd() && *pos != '<')
+        while (! atEnd())
         {
-            if (*pos != '&')
+            if (*pos == '<')
+            {
+                if (! startsWith (commentStart))
+                    return true;
+                if (! skipComment())
+                    return false;
+            }
+            else if (*pos != '&')
                 ++pos;
             else if (! skipEntity())
                 return false;
@@ -217,8 +255,14 @@ private:
 };
 } // namespace
 
-bool isPlainXml (const char* text, std::size_t length, int maxDepth)
+std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t length, int maxDepth)
 {
-    return text != nullptr && PlainXmlScanner (text, length).scan (maxDepth);
+    if (text == nullptr)
+        return {};
+
+    PlainXmlScanner scanner (text, length);
+    if (! scanner.scan (maxDepth))
+        return {};
+    return juce::parseXML (juce::String::fromUTF8 (scanner.xmlStart(), (int) (scanner.xmlEnd() - scanner.xmlStart())));
 }
 } // namespace ambient

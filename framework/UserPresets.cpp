@@ -132,11 +132,10 @@ juce::ValueTree readPresetFile (const juce::File& file)
         return {};
 
     juce::MemoryBlock content;
-    if (! file.loadFileAsData (content)
-        || ! isPlainXml (static_cast<const char*> (content.getData()), content.getSize(), maxPresetNesting))
+    if (! file.loadFileAsData (content))
         return {};
 
-    const auto xml = juce::parseXML (content.toString());
+    const auto xml = parsePlainXml (static_cast<const char*> (content.getData()), content.getSize(), maxPresetNesting);
     return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
 }
 } // namespace ambient

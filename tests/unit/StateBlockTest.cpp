@@ -195,10 +195,12 @@ std::vector<std::pair<const char*, juce::MemoryBlock>> unreadableBlocks()
         { "deeply nested", blockOfText (deep) },
         { "self-referencing entity",
           blockOfText ("<!DOCTYPE PARAMS [<!ENTITY a \"&a;&a;\">]><PARAMS presetName=\"&a;\"/>") },
-        { "comment", blockOfText ("<PARAMS><!-- x --><PARAM id=\"freq\" value=\"50\"/></PARAMS>") },
         { "a repeated attribute", blockOfText ("<PARAMS><PARAM id=\"freq\" value=\"50\" value=\"60\"/></PARAMS>") },
         { "an attribute repeated as binary",
           blockOfText ("<PARAMS><PARAM id=\"freq\" value=\"50\" base64:value=\"AAAA\"/></PARAMS>") },
+        { "a DTD behind a comment",
+          blockOfText ("<!-- a --><!DOCTYPE PARAMS [<!ENTITY a \"b\">]><PARAMS presetName=\"&a;\"/>") },
+        { "unterminated comment", blockOfText ("<PARAMS><!-- x <PARAM id=\"freq\" value=\"50\"/></PARAMS>") },
         { "invalid UTF-8", withMagic (invalidUtf8, sizeof (invalidUtf8) - 1) },
     };
 }
@@ -227,6 +229,29 @@ TEST (StateBlock, UnreadableBlocksChangeNothingAndPostNothing)
         EXPECT_TRUE (events.parameterChanges.empty()) << what;
         EXPECT_EQ (events.changeMessages(), 0) << what << ": no history reset was posted";
         EXPECT_EQ (processor.history.size(), historyBefore) << what;
+    }
+}
+
+// A block whose text a person or a tool has been through: a byte-order mark in front and comments
+// wherever XML allows them read as the sound they describe.
+TEST (StateBlock, AByteOrderMarkAndCommentsAreRead)
+{
+    const auto byteOrderMark = juce::String::fromUTF8 ("\xef\xbb\xbf");
+    StateTestProcessor source (twoPrograms());
+    makeDistinctSound (source);
+    const auto saved = stateOf (source);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9);
+    const auto commented = text.replace ("?>", "?><!-- written by hand -->")
+                               .replace ("<EXTRA", "<!-- the sources --><EXTRA")
+                               .replace ("</PARAMS>", "<!--last--></PARAMS><!-- after -->");
+    ASSERT_NE (commented, text);
+
+    for (const auto& edited : { byteOrderMark + text, commented, byteOrderMark + "<!-- first -->" + commented })
+    {
+        StateTestProcessor processor (twoPrograms());
+        restore (processor, blockOfText (edited));
+        EXPECT_TRUE (ambient::snapshotsEqual (processor.captureSnapshot(), source.captureSnapshot())) << edited;
+        EXPECT_EQ (processor.getPresetName(), "My Sound") << edited;
     }
 }
 

@@ -186,10 +186,16 @@ TEST_F (UserPresets, AFileThatIsNotAPresetChangesNothing)
     ASSERT_TRUE (notXml.replaceWithText ("just words"));
     const auto withEntities = folder.getChildFile ("dtd.twpreset");
     ASSERT_TRUE (withEntities.replaceWithText ("<!DOCTYPE a [<!ENTITY e \"x\">]><PARAMS>&e;</PARAMS>"));
+    const auto dtdBehindComment = folder.getChildFile ("hidden.twpreset");
+    ASSERT_TRUE (dtdBehindComment.replaceWithText (juce::String::fromUTF8 ("\xef\xbb\xbf<!-- x -->")
+                                                   + "<!DOCTYPE a [<!ENTITY e \"x\">]><PARAMS>&e;</PARAMS>"));
+    const auto openComment = folder.getChildFile ("open.twpreset");
+    ASSERT_TRUE (openComment.replaceWithText ("<PARAMS><!-- <PARAM id=\"count\" value=\"2\"/></PARAMS>"));
     const auto asFolder = folder.getChildFile ("folder.twpreset");
     ASSERT_TRUE (asFolder.createDirectory());
 
-    for (const auto& file : { folder.getChildFile ("missing.twpreset"), notXml, withEntities, fifo, asFolder })
+    for (const auto& file : { folder.getChildFile ("missing.twpreset"), notXml, withEntities, dtdBehindComment,
+                              openComment, fifo, asFolder })
     {
         TestProcessor processor;
         setPlain (processor, "count", 7.0f);
@@ -201,6 +207,41 @@ TEST_F (UserPresets, AFileThatIsNotAPresetChangesNothing)
         EXPECT_EQ (processor.getPresetName(), "Before") << file.getFileName();
         EXPECT_TRUE (processor.history.empty()) << file.getFileName();
         EXPECT_EQ (changes.pumped(), 0) << file.getFileName();
+    }
+}
+
+// Text editors save UTF-8 with a byte-order mark, and a person leaves notes in comments.
+TEST_F (UserPresets, APresetEditedInATextEditorLoadsTheSameSound)
+{
+    const auto byteOrderMark = juce::String::fromUTF8 ("\xef\xbb\xbf");
+    TestProcessor processor;
+    setPlain (processor, "freq", 440.0f);
+    setPlain (processor, "count", 7.0f);
+    processor.setVaryRange (0, 0.25f);
+    const auto saved = processor.captureSnapshot();
+    ASSERT_TRUE (processor.saveUserPreset ("Edited", ""));
+    const auto file = ambient::presetsFolder().getChildFile ("Edited.twpreset");
+    const auto text = file.loadFileAsString();
+
+    const auto commented = text.replace ("?>", "?>\r\n<!-- my favourite, keep it -->")
+                               .replace ("<EXTRA", "<!-- sources below -->\r\n  <EXTRA")
+                               .replace ("</PARAMS>", "  <!-- end --></PARAMS>\r\n<!-- after -->\r\n");
+    ASSERT_NE (commented, text);
+
+    struct Case { const char* what; juce::String content; };
+    for (const auto& c : { Case { "byte-order mark", byteOrderMark + text },
+                           Case { "comments", commented },
+                           Case { "both", byteOrderMark + commented } })
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk() && out.setPosition (0) && out.truncate().wasOk());
+        out.write (c.content.toRawUTF8(), c.content.getNumBytesAsUTF8());
+        out.flush();
+
+        TestProcessor fresh;
+        ASSERT_TRUE (fresh.loadUserPreset (file)) << c.what;
+        EXPECT_TRUE (ambient::snapshotsEqual (fresh.captureSnapshot(), saved)) << c.what;
+        EXPECT_EQ (fresh.getPresetName(), "Edited") << c.what;
     }
 }
 
