@@ -386,6 +386,176 @@ TEST (BlockRenderer, MetersShowTheNewestHeldVoice)
     EXPECT_EQ (r.meters[0].level.load(), 0.0f);
 }
 
+/** The VARY offsets that xorshift32 draws from a state, one per range in VARY index order:
+    (x >> 8) x 2^-23 - 1 after each step. */
+std::vector<float> varyDraws (uint32_t& state, int count)
+{
+    std::vector<float> draws;
+    for (int i = 0; i < count; ++i)
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        draws.push_back ((float) (state >> 8) * (1.0f / 8388608.0f) - 1.0f);
+    }
+    return draws;
+}
+
+TEST (BlockRenderer, EachNoteOfABlockDrawsItsOwnVaryOffsetsAndPlaysWithThem)
+{
+    auto host = makeHost();
+    host->set ("cutoff", 1000.0f);
+    host->set ("attack", 1.0f);
+    host->set ("key_track", 0.0f);
+    host->set ("fdrift_depth", 0.0f);
+    auto* cutoff = host->getParameter ("cutoff");
+    auto* attack = host->getParameter ("attack");
+    const auto cutoffIndex = host->vary.indexOf ("cutoff");
+    const auto attackIndex = host->vary.indexOf ("attack");
+    ASSERT_LT (cutoffIndex, attackIndex) << "the draws below go in VARY index order";
+    host->setVaryRange (cutoffIndex, 0.3f);
+    host->setVaryRange (attackIndex, 0.25f);
+
+    constexpr uint32_t seed = 0x2468ace1u;
+    host->vary.rngState = seed;
+    play (*host, { { 0, on (60) }, { 10, on (67) } }, 256, 256);
+
+    // The block draws first, at its first note-on; then each note draws its own, in order: one
+    // value for the cutoff, then one for the attack.
+    auto state = seed;
+    const auto block = varyDraws (state, 2);
+    const std::vector<float> notes[] { varyDraws (state, 2), varyDraws (state, 2) };
+    const auto varied = [] (juce::RangedAudioParameter* p, float plain, float offset, float range) {
+        return p->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, p->convertTo0to1 (plain) + offset * range));
+    };
+
+    const auto& renderer = host->renderer;
+    EXPECT_NEAR (renderer.blockParams().cutoff, varied (cutoff, 1000.0f, block[0], 0.3f), 0.01f);
+    for (int v = 0; v < 2; ++v)
+    {
+        const auto& voice = renderer.voice (v);
+        const auto& own = notes[v];
+        ASSERT_TRUE (voice.carriesVaryOffsets);
+        EXPECT_EQ (voice.varyOffsets[(size_t) cutoffIndex], own[0]) << v;
+        EXPECT_EQ (voice.varyOffsets[(size_t) attackIndex], own[1]) << v;
+
+        // The voice's filter runs at its own cutoff (no key tracking, no filter drift) ...
+        const auto wantCutoff = varied (cutoff, 1000.0f, own[0], 0.3f);
+        EXPECT_NEAR (voice.filter.g, std::tan (juce::MathConstants<float>::pi * wantCutoff / (float) rate), 2e-6f) << v;
+
+        // ... and its envelope rises at its own attack, from the sample its note started at.
+        const auto wantAttack = varied (attack, 1.0f, own[1], 0.25f);
+        EXPECT_FLOAT_EQ (voice.envelope.getParameters().attack, wantAttack) << v;
+        const auto started = v == 0 ? 0 : 10;
+        EXPECT_NEAR (voice.envelope.getLevel(), (float) (256 - started) / (wantAttack * (float) rate), 1e-5f) << v;
+    }
+    EXPECT_NE (notes[0][0], notes[1][0]);
+
+    // The knobs show the later note's offsets.
+    EXPECT_EQ (host->vary.shown[(size_t) cutoffIndex].load(), notes[1][0]);
+    EXPECT_EQ (host->vary.shown[(size_t) attackIndex].load(), notes[1][1]);
+
+    // Each voice keeps its own parameters in the blocks after.
+    processSilence (*host, 4);
+    for (int v = 0; v < 2; ++v)
+    {
+        EXPECT_FLOAT_EQ (renderer.voice (v).envelope.getParameters().attack, varied (attack, 1.0f, notes[v][1], 0.25f)) << v;
+        EXPECT_NEAR (renderer.voice (v).filter.g,
+                     std::tan (juce::MathConstants<float>::pi * varied (cutoff, 1000.0f, notes[v][0], 0.3f) / (float) rate), 2e-6f) << v;
+    }
+}
+
+/** The amplitude and phase (radians) of the sine at hz in a signal sampled at times t, over a
+    whole number of its cycles: a sin (2 pi hz t + phase). */
+std::pair<double, double> sineIn (const std::vector<double>& signal, const std::vector<double>& t, double hz)
+{
+    double s = 0.0, c = 0.0;
+    for (size_t k = 0; k < signal.size(); ++k)
+    {
+        s += signal[k] * std::sin (juce::MathConstants<double>::twoPi * hz * t[k]);
+        c += signal[k] * std::cos (juce::MathConstants<double>::twoPi * hz * t[k]);
+    }
+    s *= 2.0 / (double) signal.size();
+    c *= 2.0 / (double) signal.size();
+    return { std::hypot (s, c), std::atan2 (c, s) };
+}
+
+/** Turns of direction per second in a signal, ignoring moves smaller than threshold. */
+double reversalsPerSecond (const std::vector<double>& signal, double threshold, double seconds)
+{
+    int reversals = 0, direction = 0;
+    auto extreme = signal.front();
+    for (const auto x : signal)
+    {
+        const auto move = x - extreme;
+        if (direction >= 0 ? x > extreme : x < extreme)
+            extreme = x;
+        else if (std::abs (move) > threshold)
+        {
+            reversals += direction != 0 ? 1 : 0;
+            direction = move > 0.0 ? 1 : -1;
+            extreme = x;
+        }
+    }
+    return reversals / seconds;
+}
+
+TEST (BlockRenderer, FlutterIsTwoSinesAndASixteenHertzWanderScaledToSixteenCents)
+{
+    constexpr double seconds = 60.0; // whole cycles of 6.3 Hz and 11.7 Hz
+    constexpr int subBlock = 32;
+    const auto subBlocks = (int) (seconds * rate / subBlock);
+
+    for (const auto percent : { 100.0f, 40.0f })
+    {
+        auto host = makeHost();
+        host->set ("flutter", percent);
+        std::vector<double> flutter, t;
+        for (int k = 0; k < subBlocks; ++k)
+        {
+            processSilence (*host, 1, subBlock);
+            flutter.push_back (host->renderer.blockParams().flutter);
+            t.push_back ((k + 1) * subBlock / rate); // each sub-block's value is its end's
+        }
+
+        // 0.55 of a sine at 6.3 Hz from phase 0 and 0.25 of one at 11.7 Hz from 0.3 of a cycle, in
+        // units of the amount times 16 cents.
+        const auto scale = percent / 100.0 * 16.0;
+        const auto [slowAmplitude, slowPhase] = sineIn (flutter, t, 6.3);
+        const auto [fastAmplitude, fastPhase] = sineIn (flutter, t, 11.7);
+        EXPECT_NEAR (slowAmplitude / scale, 0.55, 0.55 * 0.04) << percent;
+        EXPECT_NEAR (slowPhase, 0.0, 0.05) << percent;
+        EXPECT_NEAR (fastAmplitude / scale, 0.25, 0.25 * 0.04) << percent;
+        EXPECT_NEAR (fastPhase, 0.3 * juce::MathConstants<double>::twoPi, 0.05) << percent;
+
+        // Without those sines what is left is the random wander: up to 0.35 of the scale, turning
+        // at two thirds of its 16 targets a second (a target is a turn unless it goes on the way
+        // before), times the modulator's own speed of 0.75 to 1.25.
+        std::vector<double> wander;
+        double largest = 0.0;
+        for (size_t k = 0; k < flutter.size(); ++k)
+        {
+            const auto sines = 0.55 * std::sin (juce::MathConstants<double>::twoPi * 6.3 * t[k])
+                             + 0.25 * std::sin (juce::MathConstants<double>::twoPi * (11.7 * t[k] + 0.3));
+            wander.push_back (flutter[k] / scale - sines);
+            largest = std::max (largest, std::abs (wander.back()));
+        }
+        EXPECT_LT (largest, 0.35 * 1.001) << percent;
+        EXPECT_GT (largest, 0.35 * 0.9) << percent;
+        const auto turns = reversalsPerSecond (wander, 0.35 * 0.05, seconds);
+        EXPECT_GT (turns, 2.0 / 3.0 * 16.0 * 0.75 * 0.9) << percent;
+        EXPECT_LT (turns, 2.0 / 3.0 * 16.0 * 1.25 * 1.1) << percent;
+    }
+
+    // A tonal layer's pitch drift is its own wander times "pitch_drift" plus the flutter.
+    auto host = makeHost();
+    host->set ("flutter", 100.0f);
+    host->set ("pitch_drift", 0.0f);
+    play (*host, { { 0, on (60) } }, 64, 32);
+    EXPECT_EQ (host->renderer.voice (0).layers[0].pitchDrift, host->renderer.blockParams().flutter);
+    EXPECT_NE (host->renderer.blockParams().flutter, 0.0f);
+}
+
 TEST (BlockRenderer, VariedSettingsDoNotStretchOrCutAReleasingNote)
 {
     for (const auto sustain : { 25.0f, 0.0f })
