@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <vector>
 
@@ -420,6 +421,97 @@ TEST (Voice, KeyTrackingMovesTheCutoffWithTheNote)
         float left[32], right[32];
         voice.render (left, right, 32, params);
         EXPECT_NEAR (voice.filter.g, svfGain (1000.0f * c.factor, rate), 1e-5f) << c.note;
+    }
+}
+
+/** A single cycle of a sine: the oscillator plays it as a pure tone at the note's pitch. */
+std::shared_ptr<LoadedSource> sineCycle()
+{
+    auto source = std::make_shared<LoadedSource>();
+    source->singleCycle = true;
+    std::vector<float> cycle (600);
+    for (size_t i = 0; i < cycle.size(); ++i)
+        cycle[i] = (float) std::sin (juce::MathConstants<double>::twoPi * (double) i / 600.0);
+    auto mips = buildMipmaps (cycle, 1.0f, 0.16f);
+    source->mipTable = std::move (mips.mipTable);
+    source->levelPairs = std::move (mips.levelPairs);
+    return source;
+}
+
+/** The amplitude of the tone at hz in a signal, through a Hann window. */
+double toneAmplitude (const std::vector<float>& signal, double hz, double sampleRate)
+{
+    std::complex<double> sum;
+    double windowSum = 0.0;
+    const auto n = signal.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto w = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / (double) n);
+        sum += (double) signal[i] * w * std::polar (1.0, -juce::MathConstants<double>::twoPi * hz * (double) i / sampleRate);
+        windowSum += w;
+    }
+    return 2.0 * std::abs (sum) / windowSum;
+}
+
+TEST (Voice, EachFilterTypeShapesItsToneAsTheStateVariableFilterDoes)
+{
+    const auto source = sineCycle();
+    const auto input = (double) *std::max_element (source->mipTable.begin(), source->mipTable.begin() + MipSet::tableSize);
+
+    // Four notes, each voice with its own cutoff and resonance, so that every lane of the filter
+    // loop carries other coefficients and another tone.
+    struct Lane { int note; float cutoffRatio, resonance; };
+    const Lane lanes[] { { 48, 1.0f, 0.7f }, { 57, 2.0f, 2.0f }, { 64, 0.5f, 1.0f }, { 72, 1.5f, 4.0f } };
+
+    for (const auto type : { 0, 1, 2 })
+    {
+        for (const auto voicesInGroup : { 4, 3 })
+        {
+            Voice voices[Voice::maxGroup];
+            BlockParams params[Voice::maxGroup];
+            Voice* group[Voice::maxGroup];
+            for (int v = 0; v < voicesInGroup; ++v)
+            {
+                params[v] = paramsWith (1.0f, 0.0f, 0.0f);
+                params[v].layers[0].source = source.get();
+                params[v].filterType = type;
+                const auto hz = 440.0f * std::exp2 ((float) (lanes[v].note - 69) / 12.0f);
+                params[v].cutoff = hz * lanes[v].cutoffRatio;
+                params[v].resonance = lanes[v].resonance;
+                startVoice (voices[v], params[v], lanes[v].note, { 0.0f, 0.0f, 1.0f, 0.05f });
+                group[v] = &voices[v];
+            }
+
+            const auto settle = (int) rate / 2, length = (int) rate;
+            std::vector<float> left ((size_t) (settle + length)), right (left.size());
+            for (size_t done = 0; done < left.size(); done += 32)
+            {
+                for (int v = 0; v < voicesInGroup; ++v)
+                    voices[v].beginMix (32, params[v]);
+                Voice::renderTextures (group, voicesInGroup, 32);
+                for (int v = 0; v < voicesInGroup; ++v)
+                    voices[v].endMix (32, params[v]);
+                Voice::shapeOutputs (group, voicesInGroup, left.data() + done, right.data() + done, 32, type);
+            }
+            const std::vector<float> heardLeft (left.begin() + settle, left.end()), heardRight (right.begin() + settle, right.end());
+
+            for (int v = 0; v < voicesInGroup; ++v)
+            {
+                // The analogue filter that the topology-preserving form matches under the bilinear
+                // transform: w = tan (pi f / sr) / tan (pi fc / sr), damping k = 1 / resonance.
+                const auto hz = (double) voices[v].frequency;
+                const auto w = std::tan (juce::MathConstants<double>::pi * hz / rate)
+                             / std::tan (juce::MathConstants<double>::pi * (double) params[v].cutoff / rate);
+                const auto k = 1.0 / (double) lanes[v].resonance;
+                const auto denominator = std::abs (std::complex<double> (1.0 - w * w, k * w));
+                const double gains[] { 1.0 / denominator, 1.4 * k * w / denominator, w * w / denominator };
+                const auto expected = input * gains[type];
+
+                for (const auto* heard : { &heardLeft, &heardRight })
+                    EXPECT_NEAR (toneAmplitude (*heard, hz, rate), expected, 0.005 * expected + 1e-5)
+                        << "type " << type << ", note " << lanes[v].note << " in a group of " << voicesInGroup;
+            }
+        }
     }
 }
 
