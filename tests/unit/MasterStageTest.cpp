@@ -440,6 +440,195 @@ TEST (MasterStage, ALevelToneLeavesTheSignalAndMovingItIsClickFree)
     EXPECT_LT (maxStep (joined, 23000, 26000), 4.0f * inputStep + 0.002f);
 }
 
+/** The reverb with its shimmer, sample by sample, as the master stage's equations put it; each
+    fault flag swaps one of them for a plausible slip, so that a test can show that the stage
+    would be told apart from each. */
+struct ShimmerModel
+{
+    bool sameSideFeed = false;  // a channel's own shimmer feeds its own reverb input
+    bool feedNow = false;       // the lines hear the reverb's output of this sample, not the last
+    bool linearAmount = false;  // the amount scales the shimmer after the tanh, not inside it
+    bool keepLines = false;     // the lines keep what they held when the shimmer comes back on
+
+    struct Line
+    {
+        std::vector<float> buffer;
+        int writeIndex = 0;
+        float phase = 0.0f;
+        float lowPass = 0.0f;
+
+        float read (float back) const
+        {
+            const auto mask = (int) buffer.size() - 1;
+            const auto position = (float) (writeIndex - 1) - back;
+            const auto whole = (int) std::floor (position);
+            const auto fraction = position - (float) whole;
+            return buffer[(size_t) (whole & mask)] * (1.0f - fraction) + buffer[(size_t) ((whole + 1) & mask)] * fraction;
+        }
+    };
+
+    /** Runs input through the reverb and shimmer at mix 100 % and 0 dB, in blocks of blockSize
+        with the shimmer setting of each block. */
+    Stereo run (const Stereo& input, double sampleRate, const MasterSettings& settings,
+                const std::vector<float>& shimmerPerBlock, int blockSize) const
+    {
+        const auto size = settings.reverbSize / 100.0f;
+        halvane::Reverb reverb;
+        reverb.prepare (sampleRate);
+        reverb.setParameters (2.3f * size + 0.4f, settings.reverbDecay, settings.reverbDamping, 0.5f, 0.8f, 70.0f,
+                              30.0f * size + 5.0f);
+
+        const auto window = (float) (sampleRate * 0.09);
+        auto length = 1;
+        while (length < (int) std::floor (window) + 12)
+            length *= 2;
+        Line lines[2];
+        for (auto& line : lines)
+            line.buffer.assign ((size_t) length, 0.0f);
+        const auto lowPassCoefficient = 1.0f - std::exp (-juce::MathConstants<float>::twoPi * 7000.0f / (float) sampleRate);
+
+        juce::SmoothedValue<float> amount;
+        amount.reset (sampleRate, 0.05);
+        amount.setCurrentAndTargetValue (shimmerPerBlock.front() / 100.0f);
+        float previous[2] {};
+        auto active = false;
+        auto out = input;
+
+        for (size_t i = 0; i < input.left.size(); ++i)
+        {
+            if (i % (size_t) blockSize == 0)
+                amount.setTargetValue (shimmerPerBlock[i / (size_t) blockSize] / 100.0f);
+
+            const auto c = amount.getNextValue() * 0.5f;
+            float shimmer[2] {};
+            if (c > 0.0001f)
+            {
+                if (! active && ! keepLines)
+                    for (auto& line : lines)
+                        std::fill (line.buffer.begin(), line.buffer.end(), 0.0f);
+                active = true;
+            }
+            else
+            {
+                active = false;
+            }
+
+            const auto feed = [&] (int channel) { return shimmer[sameSideFeed ? channel : 1 - channel]; };
+            float wet[2];
+            reverb.renderSpan (&wet[0], &wet[1], 1); // this sample's output, which needs none of its input
+            const float* heard = feedNow ? wet : previous;
+            for (int channel = 0; channel < 2 && active; ++channel)
+            {
+                auto& line = lines[channel];
+                line.buffer[(size_t) line.writeIndex] = heard[channel];
+                line.writeIndex = (line.writeIndex + 1) & (length - 1);
+                line.phase -= 1.0f / window;
+                line.phase -= std::floor (line.phase);
+                const auto other = line.phase + 0.5f - std::floor (line.phase + 0.5f);
+                float taps = 0.0f;
+                for (const auto p : { line.phase, other })
+                    taps += line.read (p * window + 1.0f) * (0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * p));
+                line.lowPass += (taps - line.lowPass) * lowPassCoefficient;
+                shimmer[channel] = linearAmount ? std::tanh (line.lowPass) * c : std::tanh (line.lowPass * c);
+            }
+
+            const float in[2] { input.left[i] + feed (0), input.right[i] + feed (1) };
+            reverb.feedSpan (&in[0], &in[1], 1);
+            previous[0] = wet[0];
+            previous[1] = wet[1];
+            out.left[i] = 0.5f * input.left[i] + wet[0];
+            out.right[i] = 0.5f * input.right[i] + wet[1];
+        }
+        return out;
+    }
+};
+
+double rmsDifference (const Stereo& a, const Stereo& b, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (auto i = from; i < to; ++i)
+        sum += std::pow ((double) a.left[i] - b.left[i], 2.0) + std::pow ((double) a.right[i] - b.right[i], 2.0);
+    return std::sqrt (sum / (double) (2 * (to - from)));
+}
+
+TEST (MasterStage, ShimmerCrossFeedsTheReverbOneSampleLateThroughASaturatingAmount)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 480;
+    MasterSettings settings;
+    settings.reverbSize = 80.0f;
+    settings.reverbDecay = 4.0f;
+    settings.reverbDamping = 9000.0f;
+    settings.reverbMix = 100.0f;
+    settings.volume = 0.0f;
+
+    // A loud burst on the left and a quieter tone on the right, so that the channels differ and
+    // the shimmer saturates; the shimmer on for a second, off for half of one (its lines go
+    // quiet but keep what they held), and on again.
+    const auto total = (int) sampleRate * 2;
+    auto input = silence (total);
+    uint32_t seed = 5u;
+    for (int i = 0; i < total; ++i)
+    {
+        const auto burst = i < (int) sampleRate / 5 || (i > (int) (sampleRate * 1.5) && i < (int) (sampleRate * 1.55));
+        input.left[(size_t) i] = burst ? 3.0f * halvane::signedDraw (seed) : 0.0f;
+        input.right[(size_t) i] = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 330.0 * i / sampleRate);
+    }
+    std::vector<float> shimmerPerBlock;
+    for (int start = 0; start < total; start += blockSize)
+        shimmerPerBlock.push_back (start < (int) sampleRate || start >= (int) (sampleRate * 1.5) ? 100.0f : 0.0f);
+
+    settings.shimmer = shimmerPerBlock.front();
+    MasterStage stage;
+    stage.prepare (sampleRate, settings);
+    auto out = input;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int start = 0; start < total; start += blockSize)
+    {
+        settings.shimmer = shimmerPerBlock[(size_t) (start / blockSize)];
+        buffer.copyFrom (0, 0, input.left.data() + start, blockSize);
+        buffer.copyFrom (1, 0, input.right.data() + start, blockSize);
+        stage.process (buffer, blockSize, settings);
+        std::copy_n (buffer.getReadPointer (0), blockSize, out.left.begin() + start);
+        std::copy_n (buffer.getReadPointer (1), blockSize, out.right.begin() + start);
+    }
+
+    const ShimmerModel model;
+    const auto expected = model.run (input, sampleRate, settings, shimmerPerBlock, blockSize);
+
+    auto unshimmered = shimmerPerBlock;
+    std::fill (unshimmered.begin(), unshimmered.end(), 0.0f);
+    const auto plain = model.run (input, sampleRate, settings, unshimmered, blockSize);
+
+    // Against what the shimmer adds, the stage is within a hair of its equations, and each slip
+    // would take it far away: over the whole run, and in the moments after the shimmer comes back
+    // on (what its lines then hold first reaches the output through the pre-delay and the lines).
+    struct Span { const char* what; size_t from, to; };
+    const auto backOn = (size_t) (sampleRate * 1.5);
+    for (const auto& span : { Span { "the whole run", 0, (size_t) total }, Span { "after it comes back on", backOn, backOn + (size_t) (sampleRate * 0.3) } })
+    {
+        const auto shimmerSize = rmsDifference (expected, plain, span.from, span.to);
+        const auto error = rmsDifference (out, expected, span.from, span.to);
+        ASSERT_GT (shimmerSize, 0.01) << span.what;
+        EXPECT_LT (error, 0.01 * shimmerSize) << span.what;
+
+        struct Slip { const char* what; ShimmerModel model; };
+        ShimmerModel sameSide, now, linear, kept;
+        sameSide.sameSideFeed = true;
+        now.feedNow = true;
+        linear.linearAmount = true;
+        kept.keepLines = true;
+        for (const auto& slip : { Slip { "a same-side feed", sameSide }, Slip { "no delay", now },
+                                  Slip { "the amount outside the tanh", linear }, Slip { "lines kept", kept } })
+        {
+            if (slip.model.keepLines && span.from == 0)
+                continue; // its effect is confined to the moments after the shimmer comes back
+            const auto wrong = slip.model.run (input, sampleRate, settings, shimmerPerBlock, blockSize);
+            EXPECT_GT (rmsDifference (out, wrong, span.from, span.to), 10.0 * error) << slip.what << ", " << span.what;
+        }
+    }
+}
+
 TEST (MasterStage, ProcessingAllocatesNothing)
 {
     auto settings = everythingAtMaximum();
