@@ -34,6 +34,7 @@ BaseProcessor::BaseProcessor (juce::AudioProcessorValueTreeState::ParameterLayou
       parameters (*this, nullptr, "PARAMS", std::move (layout)),
       description (std::move (descriptionText)),
       accentColour (accent),
+      hostEchoes (getParameters().size()),
       tailSeconds (tail)
 {
     vary.rngState = varySeed();
@@ -88,14 +89,23 @@ void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     juce::ScopedNoDenormals noDenormals;
 
     prepareChannels (buffer);
-    if (buffer.getNumChannels() < 2)
-        return;
+    if (buffer.getNumChannels() >= 2)
+    {
+        // Read once, so that both steps see the same answer while a range is being set.
+        const auto varying = vary.activeCount.load (std::memory_order_relaxed) > 0;
+        drawBlockOffsets (midi, varying);
+        writeVariedValues (varying);
+        renderBlock (buffer, midi);
+    }
 
-    // Read once, so that both steps see the same answer while a range is being set.
-    const auto varying = vary.activeCount.load (std::memory_order_relaxed) > 0;
-    drawBlockOffsets (midi, varying);
-    writeVariedValues (varying);
-    renderBlock (buffer, midi);
+    // Last, close to where the wrapper gathers what it tells the host.
+    hostEchoes.catchUp (getParameters());
+}
+
+void BaseProcessor::noteProgramLoaded() noexcept
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        hostEchoes.noteProgramLoad (getParameters());
 }
 
 void BaseProcessor::prepareChannels (juce::AudioBuffer<float>& buffer) const noexcept

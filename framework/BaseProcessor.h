@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/HostEchoGuard.h"
 #include "framework/VaryState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -171,6 +172,7 @@ private:
     // the random amount on it; both go through this lock.
     juce::CriticalSection liveTreeLock;
     juce::String presetName { "Init" };
+    HostEchoGuard hostEchoes;
 
 protected:
     const double tailSeconds;
@@ -189,6 +191,9 @@ private:
     void writeVariedValues (bool varying) noexcept;
     int flatIndexOfCell (const float* cell) const noexcept;
     void loadProgram (int index);
+    /** After a program load: one made off the message thread reaches the host only with the
+        next block, which must then carry the host's own later edits too. */
+    void noteProgramLoaded() noexcept;
     void postHistoryReset();
     void resetHistory();
 

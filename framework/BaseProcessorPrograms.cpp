@@ -25,6 +25,7 @@ void BaseProcessor::setCurrentProgram (int index)
         return;
 
     performUndoable ([this, index] { loadProgram (index); });
+    noteProgramLoaded();
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 

@@ -171,6 +171,7 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (parameter->getValue() != parameter->getDefaultValue())
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
+    hostEchoes.noteRestore (getParameters());
     currentProgram.store (program);
     setPresetName (name);
     loadExtraState (extra);

@@ -94,6 +94,70 @@ TEST (StateRoundTrip, AProgramIndexPastTheListKeepsTheRestoredSound)
     EXPECT_EQ ((int) got.getProperty ("preset"), 0);
 }
 
+double storedValue (juce::AudioPluginInstance& plugin, const char* id)
+{
+    return (double) testhost::processorTreeOf (plugin).getChildWithProperty ("id", id).getProperty ("value");
+}
+
+void processBlocks (juce::AudioPluginInstance& plugin, int count)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < count; ++i)
+        plugin.processBlock (buffer, midi);
+}
+
+// A host that selects a program, or restores a project, and then sets parameters keeps its
+// parameters, whether or not a block comes in between; what it did not set keeps the program's
+// or the project's value.
+TEST (StateRoundTrip, ParametersSetAfterAProgramOrARestoreKeepTheirValues)
+{
+    auto source = load();
+    ASSERT_NE (source, nullptr);
+    auto project = testhost::processorTreeOf (*source);
+    project.getChildWithProperty ("id", "attack").setProperty ("value", 3.0, nullptr);
+    project.getChildWithProperty ("id", "rev_mix").setProperty ("value", 80.0, nullptr);
+    project.getChildWithProperty ("id", "cutoff").setProperty ("value", 900.0, nullptr);
+    const auto projectState = testhost::hostStateWith (*source, project);
+
+    struct Case { const char* what; bool restore; bool blockBetween; double cutoff; };
+    for (const auto& c : { Case { "program, then parameters", false, false, 5200.0 },
+                           Case { "program, a block, then parameters", false, true, 5200.0 },
+                           Case { "restore, then parameters", true, false, 900.0 } })
+    {
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (sampleRate, blockSize);
+        processBlocks (*plugin, 1);
+
+        if (c.restore)
+            restore (*plugin, projectState);
+        else
+            plugin->setCurrentProgram (testhost::findProgram (*plugin, "Amber Horizon"));
+        if (c.blockBetween)
+            processBlocks (*plugin, 1);
+
+        auto* attack = testhost::findParameter (*plugin, "Attack");
+        auto* mix = testhost::findParameter (*plugin, "reverb mix");
+        ASSERT_TRUE (attack != nullptr && mix != nullptr);
+        testhost::setParameterFromText (*attack, "0.01");
+        testhost::setParameterFromText (*mix, "0");
+
+        // The blocks after, with the host's message loop turning in between as a DAW's does.
+        processBlocks (*plugin, 4);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        processBlocks (*plugin, 4);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+        EXPECT_NEAR (storedValue (*plugin, "attack"), 0.01, 1e-4) << c.what;
+        EXPECT_NEAR (storedValue (*plugin, "rev_mix"), 0.0, 1e-4) << c.what;
+        EXPECT_NEAR (storedValue (*plugin, "cutoff"), c.cutoff, 0.05) << c.what;
+        EXPECT_EQ (attack->getCurrentValueAsText(), "0.01 s") << c.what;
+        EXPECT_EQ (mix->getCurrentValueAsText(), "0.00 %") << c.what;
+        plugin->releaseResources();
+    }
+}
+
 TEST (StateRoundTrip, TheHostsProgramParameterLoadsAFactoryProgram)
 {
     auto plugin = load();

@@ -124,6 +124,83 @@ TEST (Programs, AHostThreadLoadsTheProgramWithoutTouchingTheHistory)
     EXPECT_EQ (events.changeMessages(), 1);
 }
 
+/** The last value each parameter was announced with: what a VST 3 wrapper hands the host after the
+    next block for the announcements made off the message thread. */
+struct AnnouncedValues : juce::AudioProcessorListener
+{
+    explicit AnnouncedValues (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~AnnouncedValues() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values[index] = value; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    juce::AudioProcessor& processor;
+    std::map<int, float> values;
+};
+
+void processOneBlock (juce::AudioProcessor& processor)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+
+// A host thread loads a program; the program's values reach the host with the next block, and a
+// parameter the host set in between must reach it with the value it set, not the program's.
+TEST (Programs, TheBlockAfterAHostThreadsLoadAnnouncesWhatTheHostSetSince)
+{
+    StateTestProcessor processor (fixturePrograms());
+    const auto freq = processor.getParameter ("freq")->getParameterIndex();
+    const auto count = processor.getParameter ("count")->getParameterIndex();
+
+    std::thread host ([&] { processor.setCurrentProgram (1); });
+    host.join();
+    setPlain (processor, "freq", 7000.0f);
+
+    AnnouncedValues announced (processor);
+    processOneBlock (processor);
+    ASSERT_EQ (announced.values.size(), 1u) << "only what the host set since the load";
+    EXPECT_EQ (announced.values[freq], processor.getParameter ("freq")->getValue());
+
+    announced.values.clear();
+    processOneBlock (processor);
+    EXPECT_TRUE (announced.values.empty()) << "once";
+
+    // A load on the message thread reaches the host at once: nothing is announced again.
+    processor.setCurrentProgram (2);
+    setPlain (processor, "freq", 3000.0f);
+    announced.values.clear();
+    processOneBlock (processor);
+    EXPECT_TRUE (announced.values.empty());
+
+    // Two loads in a row: the first load's echo, still on its way when the second is made, is no
+    // edit of the host's, and only what the host set is announced.
+    std::thread twice ([&] { processor.setCurrentProgram (1); processor.setCurrentProgram (2); });
+    twice.join();
+    setPlain (processor, "freq", 200.0f); // the first load's value coming back
+    setPlain (processor, "count", 3.0f);
+    announced.values.clear();
+    processOneBlock (processor);
+    ASSERT_EQ (announced.values.size(), 1u);
+    EXPECT_EQ (announced.values[count], processor.getParameter ("count")->getValue());
+
+    // A restore between a load and its block is no edit of the host's: nothing is told again.
+    StateTestProcessor project (fixturePrograms());
+    setPlain (project, "freq", 5000.0f);
+    setPlain (project, "count", 8.0f);
+    juce::MemoryBlock saved;
+    project.getStateInformation (saved);
+    std::thread loadThenRestore ([&] {
+        processor.setCurrentProgram (1);
+        processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    });
+    loadThenRestore.join();
+    announced.values.clear();
+    processOneBlock (processor);
+    EXPECT_TRUE (announced.values.empty());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
 //==============================================================================
 TEST (FactoryPrograms, TheInstrumentListsInitAndItsTwentyOnePrograms)
 {

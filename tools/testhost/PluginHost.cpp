@@ -36,6 +36,35 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::PluginDes
     return plugin;
 }
 
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& nameOrId)
+{
+    for (auto* parameter : plugin.getParameters())
+    {
+        const auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+        if ((hosted != nullptr && hosted->getParameterID() == nameOrId)
+            || parameter->getName (1024).equalsIgnoreCase (nameOrId))
+            return parameter;
+    }
+    return nullptr;
+}
+
+void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& text)
+{
+    parameter.setValueNotifyingHost (parameter.getValueForText (text));
+}
+
+int findProgram (juce::AudioPluginInstance& plugin, const juce::String& nameOrIndex)
+{
+    const auto trimmed = nameOrIndex.trim();
+    if (trimmed.containsOnly ("0123456789") && trimmed.isNotEmpty())
+        return juce::isPositiveAndBelow (trimmed.getIntValue(), plugin.getNumPrograms()) ? trimmed.getIntValue() : -1;
+
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        if (plugin.getProgramName (i).equalsIgnoreCase (trimmed))
+            return i;
+    return -1;
+}
+
 bool parseNoteList (const juce::String& text, std::vector<Note>& notes)
 {
     for (const auto& item : juce::StringArray::fromTokens (text, ",", ""))

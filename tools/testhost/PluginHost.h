@@ -38,6 +38,17 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundl
 std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::PluginDescription& description,
                                                            double sampleRate, int blockSize, juce::String& error);
 
+/** The plug-in's parameter whose VST 3 id (as describe lists it) or name (ignoring case) is
+    nameOrId, or null. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& nameOrId);
+
+/** Sets a parameter, as a host's user types a value in, to the plug-in's reading of text
+    (for example "0.01", "2 kHz" or "On"). */
+void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& text);
+
+/** The index of the program whose number or name (ignoring case) is nameOrIndex, or -1. */
+int findProgram (juce::AudioPluginInstance& plugin, const juce::String& nameOrIndex);
+
 /** Parses "note:start:length[:velocity]" items separated by commas; false on a malformed item. */
 bool parseNoteList (const juce::String& text, std::vector<Note>& notes);
 
