@@ -1,5 +1,8 @@
 #include "engine/processor/HalvaneProcessor.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/testhost/PluginHost.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
@@ -138,5 +141,89 @@ TEST_F (HostedPlugin, ParameterSetByHostReachesTheProcessor)
     const auto skew = std::log (0.5) / std::log ((1000.0 - 20.0) / (20000.0 - 20.0));
     const auto expected = 20.0 + (20000.0 - 20.0) * std::exp (std::log (0.25) / skew);
     EXPECT_NEAR ((double) param.getProperty ("value"), expected, expected * 1e-4);
+}
+// What a person checking the sound writes in the test host's note list besides notes.
+TEST (TestHostNoteList, CarriesThePedalPitchBendAndControllers)
+{
+    std::vector<testhost::Note> notes;
+    std::vector<testhost::TimedMessage> messages;
+    ASSERT_TRUE (testhost::parseNoteList ("60:0:1:90, sustain:0.5:2, bend:1:-8192, bend:1.5:8191, cc:1:0.25:64", notes, messages));
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0].velocity, 90);
+
+    const auto midi = testhost::toMidi (notes, 1000.0, messages);
+    std::vector<std::pair<int, juce::MidiMessage>> events;
+    for (const auto event : midi)
+        events.push_back ({ event.samplePosition, event.getMessage() });
+    ASSERT_EQ (events.size(), 7u);
+    const auto is = [&] (size_t i, int sample, const juce::MidiMessage& wanted) {
+        EXPECT_EQ (events[i].first, sample) << i;
+        EXPECT_TRUE (events[i].second.getRawDataSize() == wanted.getRawDataSize()
+                     && std::memcmp (events[i].second.getRawData(), wanted.getRawData(), (size_t) wanted.getRawDataSize()) == 0)
+            << i << ": " << events[i].second.getDescription() << " instead of " << wanted.getDescription();
+    };
+    is (0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90));
+    is (1, 250, juce::MidiMessage::controllerEvent (1, 1, 64));
+    is (2, 500, juce::MidiMessage::controllerEvent (1, 64, 127));
+    is (3, 1000, juce::MidiMessage::pitchWheel (1, 0));
+    is (4, 1000, juce::MidiMessage::noteOff (1, 60));
+    is (5, 1500, juce::MidiMessage::pitchWheel (1, 16383));
+    is (6, 2500, juce::MidiMessage::controllerEvent (1, 64, 0));
+
+    for (const auto* bad : { "sustain:1", "bend:1:9000", "cc:128:0:1", "cc:1:0:200", "pedal:0:1", "cc:1:x:3", "60:0", "" })
+    {
+        std::vector<testhost::Note> n;
+        std::vector<testhost::TimedMessage> m;
+        EXPECT_FALSE (testhost::parseNoteList (bad, n, m)) << bad;
+    }
+}
+
+// A pedal held in the note list keeps a short note sounding, through the real bundle.
+TEST_F (HostedPlugin, ThePedalFromTheNoteListHoldsTheNote)
+{
+    for (const auto* setting : { "Release=0.05", "Reverb Mix=0", "Attack=0.01" })
+    {
+        auto* parameter = testhost::findParameter (*plugin, juce::String (setting).upToFirstOccurrenceOf ("=", false, false));
+        ASSERT_NE (parameter, nullptr) << setting;
+        testhost::setParameterFromText (*parameter, juce::String (setting).fromFirstOccurrenceOf ("=", false, false));
+    }
+
+    float levels[2] {};
+    for (const auto pedal : { false, true })
+    {
+        std::vector<testhost::Note> notes;
+        std::vector<testhost::TimedMessage> messages;
+        ASSERT_TRUE (testhost::parseNoteList (pedal ? "60:0:0.2,sustain:0.1:1" : "60:0:0.2", notes, messages));
+        const auto audio = testhost::render (*plugin, testhost::toMidi (notes, sampleRate, messages), { sampleRate, blockSize, 0.8 });
+        levels[pedal ? 1 : 0] = audio.getRMSLevel (0, (int) (0.6 * sampleRate), (int) (0.1 * sampleRate));
+    }
+    EXPECT_LT (levels[0], 1e-4f) << "released at 0.2 s with a 50 ms release";
+    EXPECT_GT (levels[1], 0.01f) << "still held by the pedal";
+}
+
+// Peaks above full scale stay in a floating-point file; a 24-bit file clips them.
+TEST (TestHostWav, FloatingPointKeepsPeaksAboveFullScale)
+{
+    const auto folder = testsupport::uniqueTemporaryFolder ("testhost-wav");
+    juce::AudioBuffer<float> audio (2, 100);
+    audio.clear();
+    audio.setSample (0, 10, 1.12f);
+    audio.setSample (1, 20, -1.5f);
+
+    for (const auto floatingPoint : { true, false })
+    {
+        const auto file = folder.getChildFile (floatingPoint ? "float.wav" : "fixed.wav");
+        ASSERT_TRUE (testhost::writeWav (file, audio, 48000.0, floatingPoint));
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->bitsPerSample, floatingPoint ? 32u : 24u);
+        juce::AudioBuffer<float> back (2, 100);
+        reader->read (&back, 0, 100, 0, true, true);
+        EXPECT_NEAR (back.getSample (0, 10), floatingPoint ? 1.12f : 1.0f, 1e-4f) << floatingPoint;
+        EXPECT_NEAR (back.getSample (1, 20), floatingPoint ? -1.5f : -1.0f, 1e-4f) << floatingPoint;
+    }
+    folder.deleteRecursively();
 }
 } // namespace

@@ -65,11 +65,56 @@ int findProgram (juce::AudioPluginInstance& plugin, const juce::String& nameOrIn
     return -1;
 }
 
-bool parseNoteList (const juce::String& text, std::vector<Note>& notes)
+namespace
+{
+/** One item of a note list that is not a note; false when it is malformed. */
+bool parseMessage (const juce::StringArray& fields, std::vector<TimedMessage>& messages)
+{
+    const auto& kind = fields[0];
+    const auto number = [&fields] (int i) { return fields[i].trim().getDoubleValue(); };
+    const auto isNumber = [&fields] (int i) {
+        const auto field = fields[i].trim();
+        return field.isNotEmpty() && field.retainCharacters ("+-.0123456789eE") == field;
+    };
+
+    for (int i = 1; i < fields.size(); ++i)
+        if (! isNumber (i))
+            return false;
+
+    if (kind == "sustain" && fields.size() == 3 && number (1) >= 0.0 && number (2) > 0.0)
+    {
+        messages.push_back ({ number (1), juce::MidiMessage::controllerEvent (1, 64, 127) });
+        messages.push_back ({ number (1) + number (2), juce::MidiMessage::controllerEvent (1, 64, 0) });
+        return true;
+    }
+    if (kind == "bend" && fields.size() == 3 && number (1) >= 0.0 && number (2) >= -8192.0 && number (2) <= 8191.0)
+    {
+        messages.push_back ({ number (1), juce::MidiMessage::pitchWheel (1, (int) number (2) + 8192) });
+        return true;
+    }
+    if (kind == "cc" && fields.size() == 4 && juce::isPositiveAndBelow ((int) number (1), 128) && number (2) >= 0.0
+        && juce::isPositiveAndBelow ((int) number (3), 128))
+    {
+        messages.push_back ({ number (2), juce::MidiMessage::controllerEvent (1, (int) number (1), (int) number (3)) });
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool parseNoteList (const juce::String& text, std::vector<Note>& notes, std::vector<TimedMessage>& messages)
 {
     for (const auto& item : juce::StringArray::fromTokens (text, ",", ""))
     {
         const auto fields = juce::StringArray::fromTokens (item.trim(), ":", "");
+        if (fields.isEmpty())
+            return false;
+        if (! fields[0].containsOnly ("0123456789"))
+        {
+            if (! parseMessage (fields, messages))
+                return false;
+            continue;
+        }
         if (fields.size() < 3 || fields.size() > 4)
             return false;
 
@@ -85,7 +130,13 @@ bool parseNoteList (const juce::String& text, std::vector<Note>& notes)
             return false;
         notes.push_back (note);
     }
-    return ! notes.empty();
+    return ! notes.empty() || ! messages.empty();
+}
+
+bool parseNoteList (const juce::String& text, std::vector<Note>& notes)
+{
+    std::vector<TimedMessage> messages;
+    return parseNoteList (text, notes, messages) && messages.empty();
 }
 
 bool readMidiFile (const juce::File& file, std::vector<Note>& notes, juce::String& error)
@@ -119,17 +170,30 @@ bool readMidiFile (const juce::File& file, std::vector<Note>& notes, juce::Strin
     return true;
 }
 
-juce::MidiBuffer toMidi (const std::vector<Note>& notes, double sampleRate)
+juce::MidiBuffer toMidi (const std::vector<Note>& notes, double sampleRate, const std::vector<TimedMessage>& messages)
 {
+    const auto at = [sampleRate] (double seconds) { return (int) std::llround (seconds * sampleRate); };
     juce::MidiBuffer midi;
+    // Controllers first, so that a pedal or a bend at a note's sample applies to that note.
+    for (const auto& timed : messages)
+        midi.addEvent (timed.message, at (timed.seconds));
     for (const auto& note : notes)
     {
-        const auto on = (int) std::llround (note.startSeconds * sampleRate);
-        const auto off = (int) std::llround ((note.startSeconds + note.lengthSeconds) * sampleRate);
-        midi.addEvent (juce::MidiMessage::noteOn (note.channel, note.noteNumber, (juce::uint8) note.velocity), on);
-        midi.addEvent (juce::MidiMessage::noteOff (note.channel, note.noteNumber), off);
+        midi.addEvent (juce::MidiMessage::noteOn (note.channel, note.noteNumber, (juce::uint8) note.velocity), at (note.startSeconds));
+        midi.addEvent (juce::MidiMessage::noteOff (note.channel, note.noteNumber), at (note.startSeconds + note.lengthSeconds));
     }
     return midi;
+}
+
+void settle (juce::AudioPluginInstance& plugin, const RenderSettings& settings)
+{
+    juce::AudioBuffer<float> block (juce::jmax (2, plugin.getTotalNumOutputChannels()), settings.blockSize);
+    juce::MidiBuffer none;
+    plugin.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
+    plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
+    plugin.processBlock (block, none);
+    plugin.releaseResources();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
 
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& midi,
@@ -242,7 +306,7 @@ juce::MemoryBlock hostStateWithBlock (juce::AudioPluginInstance& plugin, const j
     return result;
 }
 
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, bool floatingPoint)
 {
     file.deleteFile();
     auto stream = file.createOutputStream();
@@ -251,7 +315,7 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), floatingPoint ? 32 : 24, {}, 0));
     if (writer == nullptr)
         return false;
     stream.release(); // the writer owns it now

@@ -49,14 +49,31 @@ void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce:
 /** The index of the program whose number or name (ignoring case) is nameOrIndex, or -1. */
 int findProgram (juce::AudioPluginInstance& plugin, const juce::String& nameOrIndex);
 
-/** Parses "note:start:length[:velocity]" items separated by commas; false on a malformed item. */
+/** A MIDI message other than a note, at a time in seconds. */
+struct TimedMessage
+{
+    double seconds = 0.0;
+    juce::MidiMessage message;
+};
+
+/** Parses a note list, items separated by commas: a note "note:start:length[:velocity]", the
+    sustain pedal held "sustain:start:length", a pitch bend "bend:time:value" (-8192..8191, 0 in
+    the middle) or a controller "cc:number:time:value" (0..127), times in seconds; false on a
+    malformed item. */
+bool parseNoteList (const juce::String& text, std::vector<Note>& notes, std::vector<TimedMessage>& messages);
+
+/** The same for a list of notes alone; any other item makes it false. */
 bool parseNoteList (const juce::String& text, std::vector<Note>& notes);
 
 /** Reads the note events of a standard MIDI file, in seconds. */
 bool readMidiFile (const juce::File& file, std::vector<Note>& notes, juce::String& error);
 
-/** The notes as a MIDI sequence in samples at the given rate. */
-juce::MidiBuffer toMidi (const std::vector<Note>& notes, double sampleRate);
+/** The notes and messages as a MIDI sequence in samples at the given rate. */
+juce::MidiBuffer toMidi (const std::vector<Note>& notes, double sampleRate, const std::vector<TimedMessage>& messages = {});
+
+/** One silent block and a turn of the message loop, as a host's threads give them: a plug-in tells
+    the host of the changes it makes itself (a program's values) only with a block. */
+void settle (juce::AudioPluginInstance& plugin, const RenderSettings& settings);
 
 /** Renders the whole MIDI sequence block by block, as a host's audio thread would. */
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& midi,
@@ -79,7 +96,8 @@ juce::MemoryBlock hostStateWith (juce::AudioPluginInstance& plugin, const juce::
     project file hands over. */
 juce::MemoryBlock hostStateWithBlock (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block);
 
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+/** Writes 24-bit WAV, or 32-bit floating-point WAV, which keeps peaks above full scale. */
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, bool floatingPoint = false);
 
 /** Writes a picture (of a window, say) as PNG; false for an invalid image or an unwritable file. */
 bool writePng (const juce::File& file, const juce::Image& image);

@@ -2,8 +2,12 @@
 // opens the plug-in's editor in a window while the notes play in real time.
 //
 //   testhost <bundle.vst3> [--info] [--rate HZ] [--block N] [--seconds S]
-//            [--midi FILE.mid | --notes "note:start:length[:velocity],..." | --demo] [--out FILE.wav]
+//            [--program NAME|NUMBER] [--param NAME|ID=VALUE]...
+//            [--midi FILE.mid | --notes "note:start:length[:velocity],..." | --demo] [--out FILE.wav [--float]]
 //            [--editor [--show S] [--screenshot FILE.png [--shot-at S]]]
+//
+// The note list may also hold "sustain:start:length", "bend:time:value" and "cc:number:time:value"
+// items. The program is selected first, then each parameter is set in turn, as a host's user would.
 
 #include "tools/testhost/DemoPhrase.h"
 #include "tools/testhost/EditorWindow.h"
@@ -33,6 +37,9 @@ struct Options
     double showSeconds = 0.0; // 0: until the window is closed
     double shotAtSeconds = 5.0;
     testhost::RenderSettings render;
+    juce::String program;
+    juce::StringArray parameters; // "name or id=value"
+    bool floatingPoint = false;
 };
 
 /** Whether every pixel is the first one's: what the X server gives for a window that is not on
@@ -67,6 +74,9 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
         else if (arg == "--show")     options.showSeconds = value().getDoubleValue();
         else if (arg == "--screenshot") options.screenshotFile = value();
         else if (arg == "--shot-at")  options.shotAtSeconds = value().getDoubleValue();
+        else if (arg == "--program")  options.program = value();
+        else if (arg == "--param")    options.parameters.add (value());
+        else if (arg == "--float")    options.floatingPoint = true;
         else if (arg.startsWith ("--")) { error = "unknown option " + arg; return false; }
         else                          options.bundle = arg;
     }
@@ -95,16 +105,42 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
     return error.isEmpty();
 }
 
+// The program, then each parameter in turn; false, naming what was not found, on the first miss.
+bool applySound (juce::AudioPluginInstance& plugin, const Options& options, juce::String& error)
+{
+    if (options.program.isNotEmpty())
+    {
+        const auto index = testhost::findProgram (plugin, options.program);
+        if (index < 0)
+        {
+            error = "no program \"" + options.program + "\"";
+            return false;
+        }
+        plugin.setCurrentProgram (index);
+    }
+
+    for (const auto& setting : options.parameters)
+    {
+        auto* parameter = testhost::findParameter (plugin, setting.upToLastOccurrenceOf ("=", false, false).trim());
+        if (parameter == nullptr || ! setting.contains ("="))
+        {
+            error = "--param takes NAME=VALUE or ID=VALUE for a parameter --info lists, not \"" + setting + "\"";
+            return false;
+        }
+        testhost::setParameterFromText (*parameter, setting.fromLastOccurrenceOf ("=", false, false).trim());
+    }
+    return true;
+}
+
 // Shows the editor the way a DAW does while its transport plays the notes in a loop: the audio
 // thread renders at the sample clock's pace and the message thread runs the window.
-int showEditor (juce::AudioPluginInstance& plugin, const std::vector<testhost::Note>& notes, const Options& options)
+int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& sequence, const Options& options)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return fail ("--editor needs an X display; without one, run the host under xvfb-run -a");
 
     const auto& settings = options.render;
-    testhost::RealTimePlayer player (plugin, testhost::toMidi (notes, settings.sampleRate),
-                                     (int) std::llround (settings.seconds * settings.sampleRate), settings);
+    testhost::RealTimePlayer player (plugin, sequence, (int) std::llround (settings.seconds * settings.sampleRate), settings);
     bool closed = false;
     auto window = std::make_unique<testhost::EditorWindow> (plugin, [&closed] { closed = true; });
     if (window->getEditor() == nullptr)
@@ -190,6 +226,10 @@ int main (int argc, char** argv)
                                         options.render.blockSize, error);
     if (plugin == nullptr)
         return fail (error);
+    if (! applySound (*plugin, options, error))
+        return fail (error);
+    if (options.program.isNotEmpty() || ! options.parameters.isEmpty())
+        testhost::settle (*plugin, options.render);
 
     if (options.info)
         std::cout << testhost::describe (*types[0], *plugin);
@@ -198,19 +238,22 @@ int main (int argc, char** argv)
         return 0;
 
     std::vector<testhost::Note> notes;
+    std::vector<testhost::TimedMessage> messages;
     if (options.midiFile.isNotEmpty())
     {
         if (! testhost::readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.midiFile), notes, error))
             return fail (error);
     }
-    else if (! testhost::parseNoteList (options.notes.isNotEmpty() ? options.notes : "60:0:2", notes))
-        return fail ("--notes takes note:start:length[:velocity] items, separated by commas");
+    else if (! testhost::parseNoteList (options.notes.isNotEmpty() ? options.notes : "60:0:2", notes, messages))
+        return fail ("--notes takes note:start:length[:velocity], sustain:start:length, bend:time:value "
+                     "and cc:number:time:value items, separated by commas");
+    const auto sequence = testhost::toMidi (notes, options.render.sampleRate, messages);
 
     if (options.outFile.isNotEmpty())
     {
-        const auto audio = testhost::render (*plugin, testhost::toMidi (notes, options.render.sampleRate), options.render);
+        const auto audio = testhost::render (*plugin, sequence, options.render);
         const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.outFile);
-        if (! testhost::writeWav (outFile, audio, options.render.sampleRate))
+        if (! testhost::writeWav (outFile, audio, options.render.sampleRate, options.floatingPoint))
             return fail ("could not write " + outFile.getFullPathName());
 
         std::cout << "wrote " << outFile.getFullPathName() << "\n"
@@ -219,7 +262,7 @@ int main (int argc, char** argv)
                   << "rms: " << levelText (rmsOf (audio)) << "\n";
     }
 
-    const auto result = options.editor ? showEditor (*plugin, notes, options) : 0;
+    const auto result = options.editor ? showEditor (*plugin, sequence, options) : 0;
     plugin.reset();
     return result;
 }
