@@ -343,7 +343,7 @@ void BlockRenderer::makeRoom() noexcept
     for (auto held = countHeld(); held >= polyphony; --held)
     {
         int oldest = -1;
-        for (int i = 0; i < numVoices; ++i)
+        for (int i = 0; i < numSlots; ++i)
             if (voices[(size_t) i].isHeld() && (oldest < 0 || serials[(size_t) i] < serials[(size_t) oldest]))
                 oldest = i;
 
@@ -365,8 +365,26 @@ int BlockRenderer::chooseVoice() noexcept
         if (serials[(size_t) i] < serials[(size_t) oldest])
             oldest = i;
 
+    fadeElsewhere (oldest);
     voices[(size_t) oldest].hardCut();
     return oldest;
+}
+
+void BlockRenderer::fadeElsewhere (int index) noexcept
+{
+    for (auto slot = (size_t) numVoices; slot < (size_t) numSlots; ++slot)
+    {
+        if (! voices[slot].isIdle())
+            continue;
+
+        voices[slot] = voices[(size_t) index];
+        serials[slot] = serials[(size_t) index];
+        varied[slot] = varied[(size_t) index];
+        variedBlock[slot] = variedBlock[(size_t) index];
+        if (! voices[slot].cutting)
+            voices[slot].cut (sampleRate);
+        return;
+    }
 }
 
 void BlockRenderer::noteOff (int note) noexcept
@@ -410,7 +428,7 @@ int BlockRenderer::countHeld() const noexcept
 int BlockRenderer::newestHeld() const noexcept
 {
     int newest = -1;
-    for (int i = 0; i < numVoices; ++i)
+    for (int i = 0; i < numSlots; ++i)
         if (voices[(size_t) i].isHeld() && (newest < 0 || serials[(size_t) i] > serials[(size_t) newest]))
             newest = i;
     return newest;
@@ -435,7 +453,7 @@ void BlockRenderer::renderRange (float* left, float* right, int start, int lengt
         // output in turn.
         int group[Voice::maxGroup];
         int grouped = 0;
-        for (int i = 0; i < numVoices; ++i)
+        for (int i = 0; i < numSlots; ++i)
         {
             if (voices[(size_t) i].isIdle())
                 continue;

@@ -22,12 +22,20 @@ namespace halvane
     fades, flutter, and the meters the editor reads. The master stage runs afterwards, on the
     block this leaves behind.
 
+    A note-on that finds all twenty voices busy takes the oldest, as ever; rather than silencing
+    that voice at once (a click), the renderer lets what it was playing finish its 8 ms fade in a
+    slot of its own beside the twenty. Only when every such slot is fading too does a hard cut
+    remain.
+
     Everything but construction and prepare() runs on the audio thread, takes no lock and
     allocates nothing. */
 class BlockRenderer
 {
 public:
     static constexpr int numVoices = 20;
+    /** Slots past the twenty voices, where a voice taken by a note-on fades out. */
+    static constexpr int numFadingSlots = numVoices;
+    static constexpr int numSlots = numVoices + numFadingSlots;
     static constexpr int numLayers = BlockParams::numLayers;
     static constexpr int maxSubBlock = Voice::maxBlockSize;
 
@@ -53,7 +61,8 @@ public:
     std::atomic<float> filterDrift { 0.0f }; // the newest held voice's
     std::atomic<int> heldVoices { 0 };
 
-    // Read-only views for tests and the editor's curves.
+    // Read-only views for tests and the editor's curves; indices from numVoices on are the
+    // fading slots.
     const Voice& voice (int index) const noexcept { return voices[(size_t) index]; }
     uint64_t serial (int index) const noexcept { return serials[(size_t) index]; }
     const BlockParams& blockParams() const noexcept { return block; } // as of the last block with voices or events
@@ -92,6 +101,7 @@ private:
     void releaseAll() noexcept;
     void makeRoom() noexcept;
     int chooseVoice() noexcept;
+    void fadeElsewhere (int index) noexcept;
     int countHeld() const noexcept;
     int newestHeld() const noexcept;
 
@@ -113,12 +123,12 @@ private:
     BlockParams block;
     // A VARY voice's own parameters, computed once per block (the cells and the voice's offsets
     // hold still within one) and given the block's live fields for every sub-block.
-    std::array<BlockParams, numVoices> varied;
-    std::array<uint64_t, numVoices> variedBlock {};
+    std::array<BlockParams, numSlots> varied;
+    std::array<uint64_t, numSlots> variedBlock {};
     uint64_t blockCount = 0;
-    std::array<BlockParams*, numVoices> mixing {}; // the record each voice mixes the current sub-block with
-    std::array<Voice, numVoices> voices;
-    std::array<uint64_t, numVoices> serials {};
+    std::array<BlockParams*, numSlots> mixing {}; // the record each voice mixes the current sub-block with
+    std::array<Voice, numSlots> voices;
+    std::array<uint64_t, numSlots> serials {};
     uint64_t serialCounter = 0;
     bool pedal = false;
     float previousFrequency = -1.0f;

@@ -4,7 +4,9 @@
 #include "engine/sources/LoadedSource.h"
 #include "engine/processor/ParameterLayout.h"
 #include "engine/sources/Textures.h"
+#include "engine/processor/HalvaneProcessor.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/TemporaryLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +192,7 @@ TEST (BlockRenderer, TwoFreshInstancesSoundAlike)
     EXPECT_EQ (play (*a, events, 8192, 256), play (*b, events, 8192, 256));
 }
 
-TEST (BlockRenderer, PolyphonyCutsTheOldestHeldVoiceThenHardCutsWhenAllAreBusy)
+TEST (BlockRenderer, PolyphonyCutsTheOldestHeldVoiceAndAVoiceTakenWhenAllAreBusyFadesBesideThem)
 {
     auto host = makeHost();
     host->set ("voices", 1.0f);
@@ -205,7 +207,7 @@ TEST (BlockRenderer, PolyphonyCutsTheOldestHeldVoiceThenHardCutsWhenAllAreBusy)
     EXPECT_TRUE (renderer.voice (0).isIdle());
 
     // Twenty-one notes at once with 16 voices: notes 17 to 21 each cut the oldest held voice,
-    // and the 21st then finds all twenty busy and hard-cuts the smallest serial, still fading.
+    // and the 21st then finds all twenty busy and takes the smallest serial, still fading.
     auto many = makeHost();
     std::vector<Event> chord;
     for (int n = 0; n < 21; ++n)
@@ -221,6 +223,15 @@ TEST (BlockRenderer, PolyphonyCutsTheOldestHeldVoiceThenHardCutsWhenAllAreBusy)
         EXPECT_TRUE (r.voice (i).isHeld()) << i;
     EXPECT_EQ (r.heldVoices.load(), 16);
     EXPECT_EQ (r.serial (0), 21u);
+
+    // What voice 0 played fades out beside the twenty, as it would have where it was.
+    const auto& fading = r.voice (BlockRenderer::numVoices);
+    EXPECT_EQ (fading.note, 40);
+    EXPECT_TRUE (fading.cutting);
+    EXPECT_FALSE (fading.isIdle());
+    processSilence (*many, 2); // 8 ms = 384 samples at 48 kHz
+    for (int i = BlockRenderer::numVoices; i < BlockRenderer::numSlots; ++i)
+        EXPECT_TRUE (r.voice (i).isIdle()) << i;
 }
 
 TEST (BlockRenderer, ThePedalHoldsReleasedNotesAndAllNotesOffOverridesIt)
@@ -639,6 +650,115 @@ TEST (BlockRenderer, ARunThatMovesEverythingAllocatesNothingAndStaysClean)
 
     EXPECT_EQ (allocations, 0u);
     EXPECT_TRUE (clean);
+}
+
+/** The loudest burst above 6 kHz from 2 ms before a moment to 30 ms after it, in dB: the most
+    energy of both channels in one millisecond, through a fourth-order Butterworth high-pass run
+    from the start so that it has settled. A step leaves its click there, where a pad's own sound
+    has little. */
+double clickEnergy (const juce::AudioBuffer<float>& audio, double sampleRate, double seconds)
+{
+    const auto from = (int) ((seconds - 0.002) * sampleRate), to = (int) ((seconds + 0.03) * sampleRate);
+    const auto frame = (int) (0.001 * sampleRate);
+    std::vector<double> energy ((size_t) (to - from) / (size_t) frame + 1);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        juce::IIRFilter stages[2];
+        const double q[] { 0.54119610, 1.3065630 };
+        for (int k = 0; k < 2; ++k)
+            stages[k].setCoefficients (juce::IIRCoefficients::makeHighPass (sampleRate, 6000.0, q[k]));
+        const auto* x = audio.getReadPointer (channel);
+        for (int i = 0; i < to; ++i)
+        {
+            const auto y = stages[1].processSingleSampleRaw (stages[0].processSingleSampleRaw (x[i]));
+            if (i >= from)
+                energy[(size_t) ((i - from) / frame)] += (double) y * y;
+        }
+    }
+    return 10.0 * std::log10 (*std::max_element (energy.begin(), energy.end()) + 1e-30);
+}
+
+/** Renders notes (all in blocks of 256) into one buffer of total samples. */
+template <typename Processor>
+juce::AudioBuffer<float> renderNotes (Processor& host, const std::vector<Event>& events, int total)
+{
+    juce::AudioBuffer<float> out (2, total), buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < total; start += 256)
+    {
+        midi.clear();
+        for (const auto& e : events)
+            if (e.sample >= start && e.sample < start + 256)
+                midi.addEvent (e.message, e.sample - start);
+        host.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, buffer, ch, 0, juce::jmin (256, total - start));
+    }
+    return out;
+}
+
+// Eight notes at once over sixteen held sines: eight old voices must make room. Twelve held, with
+// twelve voices, leaves eight idle for the new notes: the same eight oldest fade, and nothing is
+// ever cut short. With sixteen the last four new notes find every voice busy; the voice they
+// take must fade as well, not click.
+TEST (BlockRenderer, ANoteThatFindsEveryVoiceBusyLeavesNoClick)
+{
+    const auto render = [] (int held) {
+        auto host = makeHost();
+        for (const auto* id : { "t2_vol", "tx_vol" })
+            host->set (id, -60.0f);
+        for (const auto* id : { "drift_depth", "pitch_drift", "flutter", "fdrift_depth" })
+            host->set (id, 0.0f);
+        host->set ("voices", (float) held);
+        std::vector<Event> events;
+        for (int n = 0; n < held; ++n)
+            events.push_back ({ 0, on (40 + 2 * n) });
+        for (int n = 0; n < 8; ++n)
+            events.push_back ({ (int) (1.5 * rate), on (73 + n) });
+        return renderNotes (*host, events, (int) (1.6 * rate));
+    };
+    EXPECT_LT (clickEnergy (render (16), rate, 1.5), clickEnergy (render (12), rate, 1.5) + 6.0);
+}
+
+// "Polar Night" with eight-note chords every two seconds: from the third chord on, its ten-second
+// release tails fill the voices, and the chord must take them over without a click. Against the
+// same chords on instruments that never run out of voices (the first two chords on one, the third
+// on another, summed: everything after the voices is linear in this program).
+TEST (BlockRenderer, ChordsOverLongReleaseTailsStealWithoutClicks)
+{
+    testsupport::TemporaryLibrary library;
+    const auto render = [] (std::initializer_list<int> chords, int total) {
+        HalvaneProcessor processor;
+        processor.setCurrentProgram (12);
+        for (int layer : { 0, 1 })
+            for (int turn = 0; turn < 6000 && processor.getSourceStatus (layer).isLoading; ++turn)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        EXPECT_EQ (processor.getSourceStatus (0).name, "Permafrost");
+        processor.setRateAndBufferSizeDetails (rate, 256);
+        processor.prepareToPlay (rate, 256);
+
+        std::vector<Event> events;
+        const int chordNotes[] { 48, 52, 55, 59, 62, 64, 67, 71 };
+        for (const auto chord : chords)
+        {
+            const auto at = (int) (2.0 * chord * rate);
+            for (const auto note : chordNotes)
+            {
+                events.push_back ({ at, on (note + chord % 2 * 2) }); // neighbouring chords share no note
+                events.push_back ({ at + (int) (2.0 * rate), off (note + chord % 2 * 2) });
+            }
+        }
+        std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.sample < b.sample; });
+        return renderNotes (processor, events, total);
+    };
+
+    const auto total = (int) (4.2 * rate);
+    const auto played = render ({ 0, 1, 2 }, total);
+    auto unlimited = render ({ 0, 1 }, total);
+    const auto third = render ({ 2 }, total);
+    for (int ch = 0; ch < 2; ++ch)
+        unlimited.addFrom (ch, 0, third, ch, 0, total);
+    EXPECT_LT (clickEnergy (played, rate, 4.0), clickEnergy (unlimited, rate, 4.0) + 6.0);
 }
 
 TEST (BlockRenderer, AReleasedNoteLeavesNothingRunningInTheSilenceAfter)
