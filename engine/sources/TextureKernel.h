@@ -76,6 +76,8 @@ enum Needs : unsigned
     needsCrackles = 1u << 6,
     needsDrops = 1u << 7,
     needsBand = 1u << 8,
+    needsNoiseScale = 1u << 9,
+    needsRumble = 1u << 10,
 };
 
 /** The coefficients of each generator, one per lane: those a kind needs. */
@@ -84,6 +86,7 @@ struct LaneCoefficients
 {
     using F = typename Lanes::Float;
     F c200 {}, c1500 {}, c3000 {}, c4000 {}, c6000 {}, c9000 {}, crackleChance {}, dropChance {}, a1 {}, a2 {}, a3 {};
+    F noiseScale {}, rumbleKeep {}, rumbleFeed {}, crackleKeep {}, dropKeep {}, airScale {}, hissScale {}, rainScale {}, windKeep {};
 
     LaneCoefficients (const Coefficients* k, int n) noexcept
     {
@@ -103,6 +106,15 @@ struct LaneCoefficients
         load (needsBand, a1, [] (const Coefficients& c) { return c.a1; });
         load (needsBand, a2, [] (const Coefficients& c) { return c.a2; });
         load (needsBand, a3, [] (const Coefficients& c) { return c.a3; });
+        load (needsNoiseScale, noiseScale, [] (const Coefficients& c) { return c.poles.noiseScale; });
+        load (needsRumble, rumbleKeep, [] (const Coefficients& c) { return c.poles.rumbleKeep; });
+        load (needsRumble, rumbleFeed, [] (const Coefficients& c) { return c.poles.rumbleFeed; });
+        load (needsCrackles, crackleKeep, [] (const Coefficients& c) { return c.poles.crackleKeep; });
+        load (needsDrops, dropKeep, [] (const Coefficients& c) { return c.poles.dropKeep; });
+        load (needs4000, airScale, [] (const Coefficients& c) { return c.poles.airScale; });
+        load (needs1500, hissScale, [] (const Coefficients& c) { return c.poles.hissScale; });
+        load (needs3000, rainScale, [] (const Coefficients& c) { return c.poles.rainScale; });
+        load (needsBand, windKeep, [] (const Coefficients& c) { return c.poles.windKeep; });
     }
 };
 
@@ -126,7 +138,7 @@ struct Channel
 {
     using F = typename Lanes::Float;
     F pink[8] {}; // the eighth is the spare, moved along unchanged
-    F rumble {}, lowpass {}, hissLow {}, rainLow {}, crackle {}, drop {}, ic1 {}, ic2 {};
+    F rumble {}, lowpass {}, hissLow {}, rainLow {}, crackle {}, drop {}, ic1 {}, ic2 {}, windTop {};
 
     Channel (TextureGenerator* const* gs, int n, int c) noexcept
     {
@@ -146,6 +158,7 @@ struct Channel
         load (dropState, drop, [=] (const TextureGenerator& g) { return g.drop[c]; });
         load (bandStates, ic1, [=] (const TextureGenerator& g) { return g.windBand[c][0]; });
         load (bandStates, ic2, [=] (const TextureGenerator& g) { return g.windBand[c][1]; });
+        load (bandStates, windTop, [=] (const TextureGenerator& g) { return g.windTop[c]; });
     }
 
     void saveTo (TextureGenerator* const* gs, int n, int c) const noexcept
@@ -170,10 +183,14 @@ struct Channel
         save (dropState, drop, [=] (TextureGenerator& g) -> float& { return g.drop[c]; });
         save (bandStates, ic1, [=] (TextureGenerator& g) -> float& { return g.windBand[c][0]; });
         save (bandStates, ic2, [=] (TextureGenerator& g) -> float& { return g.windBand[c][1]; });
+        save (bandStates, windTop, [=] (TextureGenerator& g) -> float& { return g.windTop[c]; });
     }
 };
 
-/** Paul Kellet's refined pink filter over one channel's seven states. */
+/** Paul Kellet's refined pink filter over one channel's seven states. Its poles are set per
+    sample, so that at another rate its slope moves along the octaves; but a pink slope has the
+    same power in every octave, and white noise of the same power in every sample, so in the band
+    a listener hears it keeps its level and colour. */
 template <typename F>
 forcedinline F pinkNoise (F* b, F w) noexcept
 {
@@ -189,7 +206,9 @@ forcedinline F pinkNoise (F* b, F w) noexcept
 }
 
 // One texture kind's sample of a channel from the white draw w, with the states it runs on; the
-// random events draw further values from rng.
+// random events draw further values from rng. The noises of fixed bands take the white draw at
+// the scale that gives them the same power per hertz at any rate (the pink one keeps its octaves
+// without it); those made by taking a low-pass away keep, above it, the level they have at 48 kHz.
 template <typename Lanes, typename Draws>
 struct Steps
 {
@@ -199,11 +218,12 @@ struct Steps
     template <unsigned needs>
     using K = LaneCoefficients<Lanes, needs>;
 
-    static constexpr unsigned airStates = lowpassState, airNeeds = needs4000;
+    static constexpr unsigned airStates = lowpassState, airNeeds = needs4000 | needsNoiseScale;
     static forcedinline F air (State<airStates>& s, F w, Draws&, const K<airNeeds>& k) noexcept
     {
+        w = w * k.noiseScale;
         s.lowpass += (w - s.lowpass) * k.c4000;
-        return w - s.lowpass;
+        return (w - s.lowpass) * k.airScale;
     }
 
     static constexpr unsigned pinkMistStates = pinkStates, pinkMistNeeds = 0;
@@ -212,48 +232,52 @@ struct Steps
         return pinkNoise (s.pink, w) * 0.11f;
     }
 
-    static constexpr unsigned rumbleStates = rumbleState | lowpassState, rumbleNeeds = needs200;
+    static constexpr unsigned rumbleStates = rumbleState | lowpassState, rumbleNeeds = needs200 | needsNoiseScale | needsRumble;
     static forcedinline F rumble (State<rumbleStates>& s, F w, Draws&, const K<rumbleNeeds>& k) noexcept
     {
-        s.rumble = 0.03f * w + 0.997f * s.rumble;
+        s.rumble = k.rumbleFeed * (w * k.noiseScale) + k.rumbleKeep * s.rumble;
         s.lowpass += (s.rumble - s.lowpass) * k.c200;
         return s.lowpass;
     }
 
-    static constexpr unsigned dustStates = lowpassState | crackleState, dustNeeds = needs6000 | needsCrackles;
+    static constexpr unsigned dustStates = lowpassState | crackleState, dustNeeds = needs6000 | needsCrackles | needsNoiseScale;
     static forcedinline F dust (State<dustStates>& s, F w, Draws& rng, const K<dustNeeds>& k) noexcept
     {
-        s.lowpass += (w - s.lowpass) * k.c6000;
+        s.lowpass += (w * k.noiseScale - s.lowpass) * k.c6000;
         s.crackle = impulseBelow<Lanes> (k.crackleChance, rng, 0.4f, s.crackle);
-        s.crackle *= 0.82f;
+        s.crackle *= k.crackleKeep;
         return 0.12f * s.lowpass + s.crackle;
     }
 
-    static constexpr unsigned windStates = bandStates, windNeeds = needsBand;
+    static constexpr unsigned windStates = bandStates, windNeeds = needsBand | needsNoiseScale;
     static forcedinline F wind (State<windStates>& s, F w, Draws&, const K<windNeeds>& k) noexcept
     {
+        w = w * k.noiseScale;
         const auto bp = k.a1 * s.ic1 + k.a2 * (w - s.ic2);
         const auto lp = s.ic2 + k.a2 * s.ic1 + k.a3 * (w - s.ic2);
         s.ic1 = 2.0f * bp - s.ic1;
         s.ic2 = 2.0f * lp - s.ic2;
-        return bp;
+        // Kept as the band-pass plus what it keeps of the difference, so that keeping none (at
+        // 48 kHz) passes the band-pass exactly.
+        s.windTop = bp + (s.windTop - bp) * k.windKeep;
+        return s.windTop;
     }
 
     static constexpr unsigned rainStates = dropState | rainLowState | pinkStates, rainNeeds = needsDrops | needs3000;
     static forcedinline F rain (State<rainStates>& s, F w, Draws& rng, const K<rainNeeds>& k) noexcept
     {
         s.drop = impulseBelow<Lanes> (k.dropChance, rng, 0.3f, s.drop);
-        s.drop *= 0.93f;
+        s.drop *= k.dropKeep;
         s.rainLow += (s.drop - s.rainLow) * k.c3000;
-        return pinkNoise (s.pink, w) * 0.11f * 0.35f + (s.drop - s.rainLow) * 1.6f;
+        return pinkNoise (s.pink, w) * 0.11f * 0.35f + (s.drop - s.rainLow) * (1.6f * k.rainScale);
     }
 
-    static constexpr unsigned hissStates = lowpassState | hissLowState, hissNeeds = needs9000 | needs1500;
+    static constexpr unsigned hissStates = lowpassState | hissLowState, hissNeeds = needs9000 | needs1500 | needsNoiseScale;
     static forcedinline F hiss (State<hissStates>& s, F w, Draws&, const K<hissNeeds>& k) noexcept
     {
-        s.lowpass += (w - s.lowpass) * k.c9000;
+        s.lowpass += (w * k.noiseScale - s.lowpass) * k.c9000;
         s.hissLow += (s.lowpass - s.hissLow) * k.c1500;
-        return s.lowpass - s.hissLow;
+        return (s.lowpass - s.hissLow) * k.hissScale;
     }
 };
 

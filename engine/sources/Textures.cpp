@@ -21,6 +21,76 @@ float onePole (float hz, float sampleRate) noexcept
     return 1.0f - std::exp (-twoPi * hz / sampleRate);
 }
 
+// The textures were voiced at 48 kHz, where some of their constants are set per sample.
+constexpr float voicedRate = 48000.0f;
+
+/** A factor applied once per sample at 48 kHz, for a sample at another rate: the same change per
+    second. Exactly the factor at 48 kHz. */
+float perSampleAt (float factor, float sampleRate) noexcept
+{
+    return std::pow (factor, voicedRate / sampleRate);
+}
+
+/** The one-pole factor at a rate whose low-pass has the power gain `gain` at f and passes 0 Hz
+    whole. A gain above 1 gives a factor above 1: a pole on the negative side, which lifts the top. */
+float onePoleWithGainAt (double gain, float f, float sampleRate) noexcept
+{
+    // gain = c^2 / (c^2 + 4 q s^2) with q = 1 - c and s = sin (pi f / sr): k (1 - q)^2 = q for
+    // k = (1 / gain - 1) / (4 s^2), whose root below 1 is the pole.
+    const auto s = std::sin (0.5 * (double) twoPi * f / sampleRate);
+    // A lift of more than a pole at -0.4 gives is not asked for; it would also leave no root.
+    const auto k = std::max ((1.0 / gain - 1.0) / (4.0 * s * s), -0.2);
+    if (std::abs (k) < 1.0e-12)
+        return 1.0f;
+    return (float) (1.0 - ((2.0 * k + 1.0) - std::sqrt (4.0 * k + 1.0)) / (2.0 * k));
+}
+
+/** Where the low-passes at other rates are matched to those of 48 kHz: in the top octave of the
+    audible band, where they leave the noise its colour, or lower at rates that do not reach it. */
+float matchingFrequency (float sampleRate) noexcept
+{
+    return std::min (15000.0f, 0.3f * sampleRate);
+}
+
+/** The one-pole factor at a rate whose low-pass matches the 48 kHz one of the same corner at the
+    matching frequency: at 48 kHz a one-pole keeps more of the top of the band than a plain
+    one-pole at a higher rate would. Exactly onePole (hz, 48000) at 48 kHz. */
+float matchedOnePole (float hz, float sampleRate) noexcept
+{
+    if (sampleRate == voicedRate)
+        return onePole (hz, sampleRate);
+
+    const auto f = matchingFrequency (sampleRate);
+    const auto c = (double) onePole (hz, voicedRate);
+    const auto s = std::sin (0.5 * (double) twoPi * f / voicedRate);
+    return onePoleWithGainAt (c * c / (c * c + 4.0 * (1.0 - c) * s * s), f, sampleRate);
+}
+
+/** The one-pole factor that gives "Night Wind" at a rate the top of its band-pass's upper skirt at
+    48 kHz: there a band-pass of this form falls away more steeply towards the top of the band, by
+    (pi f / 48000) / tan (pi f / 48000) against (pi f / sr) / tan (pi f / sr). 1 at 48 kHz. */
+float windTopPole (float sampleRate) noexcept
+{
+    if (sampleRate == voicedRate)
+        return 1.0f;
+
+    const auto f = matchingFrequency (sampleRate);
+    const auto fall = [f] (double rate) {
+        const auto x = 0.5 * (double) twoPi * f / rate;
+        return x / std::tan (x);
+    };
+    const auto ratio = fall (voicedRate) / fall (sampleRate);
+    return onePoleWithGainAt (ratio * ratio, f, sampleRate);
+}
+
+/** The level at which noise less its one-pole low-pass at hz keeps, well above hz, the share of
+    the noise it keeps at 48 kHz: sqrt (1 - c) of it, c being the factor per sample, which is
+    less at a lower rate. Exactly 1 at 48 kHz. */
+float plateauScale (float hz, float sampleRate) noexcept
+{
+    return std::sqrt ((1.0f - onePole (hz, voicedRate)) / (1.0f - onePole (hz, sampleRate)));
+}
+
 /** Four generators in the lanes of SSE2, which every processor the instrument runs on has. */
 struct NarrowTextureLanes
 {
@@ -194,10 +264,20 @@ void TextureGenerator::Poles::update (float sr) noexcept
     c1500 = onePole (1500.0f, sr);
     c3000 = onePole (3000.0f, sr);
     c4000 = onePole (4000.0f, sr);
-    c6000 = onePole (6000.0f, sr);
-    c9000 = onePole (9000.0f, sr);
+    c6000 = matchedOnePole (6000.0f, sr);
+    c9000 = matchedOnePole (9000.0f, sr);
     crackleChance = 60.0f / sr;
     dropChance = 180.0f / sr;
+
+    noiseScale = std::sqrt (sr / voicedRate);
+    rumbleKeep = perSampleAt (0.997f, sr);
+    rumbleFeed = 0.03f * voicedRate / sr; // its gain, in time, for a white draw of any rate
+    crackleKeep = perSampleAt (0.82f, sr);
+    dropKeep = perSampleAt (0.93f, sr);
+    airScale = plateauScale (4000.0f, sr);
+    hissScale = plateauScale (1500.0f, sr);
+    rainScale = plateauScale (3000.0f, sr);
+    windKeep = 1.0f - windTopPole (sr);
 }
 
 void TextureGenerator::render (int kind, float gain, float* left, float* right, int count) noexcept

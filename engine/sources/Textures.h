@@ -28,18 +28,27 @@ struct TextureGenerator
     float crackle[2] {};
     float drop[2] {};
     float windBand[2][2] {};
+    float windTop[2] {};  // per channel the one-pole on the band-pass's top, away from 48 kHz
     float windPhase = 0.0f;
     float windFrom = 0.0f;
     float windTo = 0.0f;
     float sampleRate = 44100.0f;
 
-    /** The one-pole factors 1 - exp(-2 pi f / sr) and the event chances per sample, kept for
-        the rate they were made for, so that no exponential runs per render call. */
+    /** The one-pole factors 1 - exp(-2 pi f / sr), the event chances per sample, and the
+        constants that were set per sample at 48 kHz carried over to the rate, kept for the rate
+        they were made for, so that no exponential runs per render call. */
     struct Poles
     {
         float rate = 0.0f;
         float c200 = 0.0f, c1500 = 0.0f, c3000 = 0.0f, c4000 = 0.0f, c6000 = 0.0f, c9000 = 0.0f;
         float crackleChance = 0.0f, dropChance = 0.0f;
+        // The white noise's scale, which keeps its power per hertz that of 48 kHz; the rumble's
+        // leak and feed, and the crackles' and drops' decays per sample, which keep their times.
+        float noiseScale = 1.0f, rumbleKeep = 0.997f, rumbleFeed = 0.03f, crackleKeep = 0.82f, dropKeep = 0.93f;
+        // Noises less their low-pass keep, above it, the level they have at 48 kHz.
+        float airScale = 1.0f, hissScale = 1.0f, rainScale = 1.0f;
+        // What "Night Wind"'s one-pole on the top of its band-pass keeps per sample (none at 48 kHz).
+        float windKeep = 0.0f;
 
         void update (float sampleRate) noexcept;
     };

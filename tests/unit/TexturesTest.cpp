@@ -5,8 +5,11 @@
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace
@@ -148,12 +151,19 @@ TEST (Textures, NightWindKeepsItsPhaseInRangeOverALongCall)
 
 TEST (Textures, RenderAllocatesNothing)
 {
-    TextureGenerator generator;
-    generator.init (1, 48000.0f);
     float left[32], right[32];
     testsupport::AllocationCounter counter;
-    for (int kind = -1; kind <= 7; ++kind)
-        generator.render (kind, halvane::textureGain (kind), left, right, 32);
+    for (const auto sampleRate : { 8000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 192000.0f })
+    {
+        TextureGenerator generator;
+        generator.init (1, sampleRate);
+        for (int kind = -1; kind <= 7; ++kind)
+        {
+            generator.render (kind, halvane::textureGain (kind), left, right, 32);
+            for (int i = 0; i < 32; ++i)
+                ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << kind << " at " << sampleRate;
+        }
+    }
     EXPECT_EQ (counter.allocations(), 0u);
 }
 
@@ -284,3 +294,101 @@ TEST (Textures, BothLoopWidthsGiveTheSameSamples)
             }
         }
 }
+
+namespace
+{
+/** The level (mean square, in dB) and the spectral centroid (Hz) of a texture in the band a
+    listener hears, 20 Hz to 20 kHz, from the average power spectrum of both channels in Hann
+    windows of about a sixth of a second. */
+struct Heard
+{
+    double level = 0.0, centroid = 0.0;
+};
+
+Heard heardIn (const Render& r, float sampleRate)
+{
+    const auto order = (int) std::lround (std::log2 (sampleRate / 6.0f)), size = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<double> power ((size_t) size / 2 + 1);
+    std::vector<float> buffer (2 * (size_t) size);
+    const auto skip = (size_t) (sampleRate * 0.5f); // the leaky filters settle
+    std::vector<float> window ((size_t) size);
+    double windowPower = 0.0;
+    for (size_t i = 0; i < window.size(); ++i)
+    {
+        window[i] = (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / size));
+        windowPower += (double) window[i] * window[i];
+    }
+
+    int windows = 0;
+    for (const auto* channel : { &r.left, &r.right })
+        for (auto start = skip; start + (size_t) size <= channel->size(); start += (size_t) size, ++windows)
+        {
+            std::transform (window.begin(), window.end(), channel->begin() + (std::ptrdiff_t) start, buffer.begin(),
+                            std::multiplies<float>());
+            std::fill (buffer.begin() + size, buffer.end(), 0.0f);
+            fft.performFrequencyOnlyForwardTransform (buffer.data());
+            for (size_t k = 0; k < power.size(); ++k)
+                power[k] += (double) buffer[k] * buffer[k];
+        }
+
+    double inBand = 0.0, weighted = 0.0;
+    for (size_t k = 1; k < power.size(); ++k)
+    {
+        // The band's lower edge as a fourth-order Butterworth high-pass gives it: smooth, since
+        // some textures fall steeply there and the bins fall elsewhere at each rate. At the top,
+        // above which some rates have more to give, the band ends where hearing does.
+        const auto hz = (double) k * sampleRate / size;
+        if (hz > 20000.0)
+            break;
+        const auto band = 1.0 / (1.0 + std::pow (20.0 / hz, 8.0));
+        inBand += band * power[k];
+        weighted += band * hz * power[k];
+    }
+    // One-sided: twice the power of each bin but the last, over the samples of each window.
+    return { 10.0 * std::log10 (2.0 * inBand / (windows * windowPower * size)), weighted / inBand };
+}
+
+// Textures were voiced and calibrated at 48 kHz; at any other rate a listener must hear the same
+// level and colour. Each kind for long enough that its random crackles, drops and the rumble's
+// narrow band average out; "Night Wind" at three points of its slow wander, held there (its
+// wander draws from the same generator as its noise, so at another rate it would wander elsewhere).
+TEST (Textures, EveryTextureKeepsItsLevelAndColourAtAnyRate)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Statistics over minutes of noise, which the sanitizers would slow to minutes of their own;
+    // they see the same rendering at every rate in RenderAllocatesNothing.
+    GTEST_SKIP();
+#endif
+    const auto measure = [] (int kind, float sampleRate, float windPoint) {
+        const auto seconds = kind == 2 ? 30.0f : kind == 3 || kind == 5 ? 20.0f : 5.0f;
+        const auto frames = (int) (sampleRate * seconds) / 32 * 32;
+        TextureGenerator generator;
+        generator.init (4242, sampleRate);
+        Render r { std::vector<float> ((size_t) frames), std::vector<float> ((size_t) frames) };
+        for (int offset = 0; offset < frames; offset += 32)
+        {
+            if (windPoint >= 0.0f)
+                generator.windFrom = generator.windTo = windPoint;
+            generator.render (kind, halvane::textureGain (kind), r.left.data() + offset, r.right.data() + offset, 32);
+        }
+        return heardIn (r, sampleRate);
+    };
+
+    for (int kind = 0; kind < halvane::textureCount; ++kind)
+    {
+        for (const auto windPoint : kind == 4 ? std::vector<float> { 0.1f, 0.5f, 0.9f } : std::vector<float> { -1.0f })
+        {
+            const auto voiced = measure (kind, 48000.0f, windPoint);
+            for (const auto sampleRate : { 44100.0f, 88200.0f, 96000.0f, 192000.0f })
+            {
+                const auto heard = measure (kind, sampleRate, windPoint);
+                const auto what = halvane::textureNames()[(size_t) kind] + " at " + juce::String (sampleRate)
+                                  + (windPoint >= 0.0f ? " (wind at " + juce::String (windPoint) + ")" : juce::String());
+                EXPECT_NEAR (heard.level, voiced.level, 0.5) << what;
+                EXPECT_NEAR (heard.centroid / voiced.centroid, 1.0, 0.05) << what;
+            }
+        }
+    }
+}
+} // namespace
