@@ -522,9 +522,14 @@ TEST (BlockRenderer, FlutterIsTwoSinesAndASixteenHertzWanderScaledToSixteenCents
         auto host = makeHost();
         host->set ("flutter", percent);
         std::vector<double> flutter, t;
+        // A held note keeps the renderer from its idle path, which moves the flutter on without
+        // publishing each sub-block's value.
         for (int k = 0; k < subBlocks; ++k)
         {
-            processSilence (*host, 1, subBlock);
+            if (k == 0)
+                play (*host, { { 0, on (60) } }, subBlock, subBlock);
+            else
+                processSilence (*host, 1, subBlock);
             flutter.push_back (host->renderer.blockParams().flutter);
             t.push_back ((k + 1) * subBlock / rate); // each sub-block's value is its end's
         }
