@@ -458,17 +458,21 @@ TEST (Voice, EachFilterTypeShapesItsToneAsTheStateVariableFilterDoes)
     const auto source = sineCycle();
     const auto input = (double) *std::max_element (source->mipTable.begin(), source->mipTable.begin() + MipSet::tableSize);
 
-    // Four notes, each voice with its own cutoff and resonance, so that every lane of the filter
-    // loop carries other coefficients and another tone.
+    // Eight notes, each voice with its own cutoff and resonance, so that every lane of the filter
+    // loop carries other coefficients and another tone; groups of eight, four and three fill the
+    // wide and narrow loops whole and in part.
     struct Lane { int note; float cutoffRatio, resonance; };
-    const Lane lanes[] { { 48, 1.0f, 0.7f }, { 57, 2.0f, 2.0f }, { 64, 0.5f, 1.0f }, { 72, 1.5f, 4.0f } };
+    const Lane lanes[] { { 48, 1.0f, 0.7f }, { 57, 2.0f, 2.0f }, { 64, 0.5f, 1.0f }, { 72, 1.5f, 4.0f },
+                         { 50, 0.7f, 1.5f }, { 60, 1.2f, 0.8f }, { 67, 3.0f, 3.0f }, { 76, 0.8f, 2.5f } };
+    static_assert (std::size (lanes) >= (size_t) Voice::maxGroup);
 
     for (const auto type : { 0, 1, 2 })
     {
-        for (const auto voicesInGroup : { 4, 3 })
+        for (const auto voicesInGroup : { Voice::maxGroup, 4, 3 })
         {
             Voice voices[Voice::maxGroup];
             BlockParams params[Voice::maxGroup];
+            BlockParams* paramsOf[Voice::maxGroup];
             Voice* group[Voice::maxGroup];
             for (int v = 0; v < voicesInGroup; ++v)
             {
@@ -480,6 +484,7 @@ TEST (Voice, EachFilterTypeShapesItsToneAsTheStateVariableFilterDoes)
                 params[v].resonance = lanes[v].resonance;
                 startVoice (voices[v], params[v], lanes[v].note, { 0.0f, 0.0f, 1.0f, 0.05f });
                 group[v] = &voices[v];
+                paramsOf[v] = &params[v];
             }
 
             const auto settle = (int) rate / 2, length = (int) rate;
@@ -488,6 +493,7 @@ TEST (Voice, EachFilterTypeShapesItsToneAsTheStateVariableFilterDoes)
             {
                 for (int v = 0; v < voicesInGroup; ++v)
                     voices[v].beginMix (32, params[v]);
+                Voice::mixTonalLayers (group, paramsOf, voicesInGroup, 32);
                 Voice::renderTextures (group, voicesInGroup, 32);
                 for (int v = 0; v < voicesInGroup; ++v)
                     voices[v].endMix (32, params[v]);
