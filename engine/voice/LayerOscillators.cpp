@@ -392,12 +392,29 @@ void renderUnisonGroup (const LayerBlock* const* layers, const UnisonVoice* cons
     float* togetherLefts[maxGroupLayers];
     float* togetherRights[maxGroupLayers];
     int numTogether = 0;
+    const LayerBlock* sharedLayer = nullptr; // the layer whose tables shared holds
+    const auto join = [&] (int l)
+    {
+        together[numTogether] = voices[l];
+        togetherVoices[numTogether] = std::min (numVoices[l], maxUnisonPerLayer);
+        togetherLefts[numTogether] = lefts[l];
+        togetherRights[numTogether] = rights[l];
+        ++numTogether;
+    };
 
     for (int l = 0; l < numLayers; ++l)
     {
         const auto& layer = *layers[l];
         if (numVoices[l] <= 0)
             continue;
+
+        // Voices without VARY offsets all play the block's own layer, whose tables are the ones
+        // already found.
+        if (&layer == sharedLayer)
+        {
+            join (l);
+            continue;
+        }
 
         if (layer.source != nullptr && layer.source->singleCycle && layer.source->levelPairs.size() != MipSet::levelPairsSize)
         {
@@ -422,11 +439,8 @@ void renderUnisonGroup (const LayerBlock* const* layers, const UnisonVoice* cons
         }
 
         shared = tables;
-        together[numTogether] = voices[l];
-        togetherVoices[numTogether] = voicesHere;
-        togetherLefts[numTogether] = lefts[l];
-        togetherRights[numTogether] = rights[l];
-        ++numTogether;
+        sharedLayer = &layer;
+        join (l);
     }
 
     if (numTogether > 0)
