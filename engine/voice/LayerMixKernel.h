@@ -45,16 +45,22 @@ template <typename Lanes>
 float mixLayer (const LayerMixInput& layer, bool first, float* left, float* right, int count) noexcept
 {
     using Quarter = typename Lanes::Quarter;
-    const auto stepLeft = (layer.newLeft - layer.lastLeft) / (float) count;
-    const auto stepRight = (layer.newRight - layer.lastRight) / (float) count;
+    // Taken out first: the stores to the mix could alias the layer's fields, which the compiler
+    // would otherwise load again for every run.
+    const auto* layerLeft = layer.left;
+    const auto* layerRight = layer.right;
+    const auto lastLeft = layer.lastLeft;
+    const auto lastRight = layer.lastRight;
+    const auto stepLeft = (layer.newLeft - lastLeft) / (float) count;
+    const auto stepRight = (layer.newRight - lastRight) / (float) count;
     auto squares = _mm_setzero_ps();
 
     const auto mixRun = [&] (auto lanes, int i)
     {
         using L = decltype (lanes);
         const auto steps = L::ramp ((float) (i + 1));
-        const auto l = L::mul (L::load (layer.left + i), L::add (L::splat (layer.lastLeft), L::mul (L::splat (stepLeft), steps)));
-        const auto r = L::mul (L::load (layer.right + i), L::add (L::splat (layer.lastRight), L::mul (L::splat (stepRight), steps)));
+        const auto l = L::mul (L::load (layerLeft + i), L::add (L::splat (lastLeft), L::mul (L::splat (stepLeft), steps)));
+        const auto r = L::mul (L::load (layerRight + i), L::add (L::splat (lastRight), L::mul (L::splat (stepRight), steps)));
         const auto zero = L::splat (0.0f);
         L::store (left + i, L::add (first ? zero : L::load (left + i), l));
         L::store (right + i, L::add (first ? zero : L::load (right + i), r));
@@ -74,8 +80,8 @@ float mixLayer (const LayerMixInput& layer, bool first, float* left, float* righ
 
     for (; i < count; ++i)
     {
-        const auto l = layer.left[i] * (layer.lastLeft + stepLeft * (float) (i + 1));
-        const auto r = layer.right[i] * (layer.lastRight + stepRight * (float) (i + 1));
+        const auto l = layerLeft[i] * (lastLeft + stepLeft * (float) (i + 1));
+        const auto r = layerRight[i] * (lastRight + stepRight * (float) (i + 1));
         left[i] = (first ? 0.0f : left[i]) + l;
         right[i] = (first ? 0.0f : right[i]) + r;
         sum += l * l + r * r;
