@@ -121,8 +121,12 @@ void Envelope::reachTarget (float target) noexcept
 
 int Envelope::rampTo (float* out, int count, float rate, float target) noexcept
 {
+    // In locals: the stores to out could alias the members, which would keep the loop from
+    // running four samples at a time.
+    const auto start = segmentStart;
+    const auto steps = segmentSteps + 1;
     for (int i = 0; i < count; ++i)
-        out[i] = segmentStart + (float) (segmentSteps + i + 1) * rate;
+        out[i] = start + (float) (steps + i) * rate;
 
     const auto passes = [rate, target] (float value) { return rate > 0.0f ? value >= target : value <= target; };
 

@@ -455,8 +455,9 @@ void Voice::envelopeGains (float* gains, int count) noexcept
     }
 
     envelope.getNextSamples (gains, count);
+    const auto velocity = velocityGain; // a local, which the stores to gains cannot alias
     for (int i = 0; i < count; ++i)
-        gains[i] *= velocityGain;
+        gains[i] *= velocity;
 }
 
 float Voice::nextGain() noexcept
