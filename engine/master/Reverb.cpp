@@ -311,10 +311,14 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
     auto cutLeft = lowCut[0].state, cutRight = lowCut[1].state;
     const auto cutCoefficientLeft = lowCut[0].coefficient, cutCoefficientRight = lowCut[1].coefficient;
 
+    // First every line's read at every sample of the span, which no step of the filters below
+    // waits on; then the damping and the low cut, whose chains run from sample to sample. Apart,
+    // each loop keeps what it needs in registers.
+    alignas (16) float reads[reverbMaxSpan][numLines];
+
     for (int k = 0; k < n; ++k)
     {
         const auto stepsIn = _mm_set1_ps ((float) (segmentPosition + k));
-        auto* outs = spanOutputs[(size_t) k].data();
 
         for (int half = 0; half < 2; ++half)
         {
@@ -338,13 +342,20 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
             const auto pairs23 = _mm_movelh_ps (pair (2), pair (3));
             const auto olderSamples = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
             const auto newerSamples = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
-            const auto read = _mm_add_ps (newerSamples, _mm_mul_ps (_mm_sub_ps (olderSamples, newerSamples), fraction));
+            _mm_store_ps (reads[k] + lanes * half, _mm_add_ps (newerSamples, _mm_mul_ps (_mm_sub_ps (olderSamples, newerSamples), fraction)));
+        }
+    }
 
-            damping[half] = _mm_add_ps (damping[half], _mm_mul_ps (_mm_sub_ps (read, damping[half]), coefficient));
+    for (int k = 0; k < n; ++k)
+    {
+        auto* outs = spanOutputs[(size_t) k].data();
+
+        for (int half = 0; half < 2; ++half)
+        {
+            damping[half] = _mm_add_ps (damping[half], _mm_mul_ps (_mm_sub_ps (_mm_load_ps (reads[k] + lanes * half), damping[half]), coefficient));
             _mm_storeu_ps (outs + lanes * half, _mm_mul_ps (damping[half], gains[half]));
         }
 
-        // The low cut runs in the same loop, so that its chain of steps overlaps the damping's.
         const auto wetLeft = 0.6f * (outs[0] + outs[2] - outs[4] + outs[6]);
         const auto wetRight = 0.6f * (outs[1] - outs[3] + outs[5] + outs[7]);
         cutLeft += (wetLeft - cutLeft) * cutCoefficientLeft;
