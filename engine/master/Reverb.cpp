@@ -75,8 +75,8 @@ void DelayLine::readBehindEach (float samplesBack, int n, float* out) const noex
     // it and the older one just before: the run of both neighbours, oldest first, is contiguous.
     const auto whole = (int) samplesBack;
     const auto fraction = samplesBack - (float) whole;
-    float neighbours[reverbMaxSpan + 1];
-    copyOut (whole + n, neighbours, n + 1);
+    float scratch[reverbMaxSpan + 1];
+    const auto* neighbours = runBehind (whole + n, n + 1, scratch);
 
     for (int k = 0; k < n; ++k)
         out[k] = neighbours[k + 1] + (neighbours[k] - neighbours[k + 1]) * fraction;
@@ -84,16 +84,18 @@ void DelayLine::readBehindEach (float samplesBack, int n, float* out) const noex
 
 void ReverbAllpass::process (float* samples, int n) noexcept
 {
-    float delayed[reverbMaxSpan], fed[reverbMaxSpan];
-    line.copyOut (delay - 1, delayed, n);
+    float scratch[reverbMaxSpan], fed[reverbMaxSpan];
+    const auto* delayed = line.runBehind (delay - 1, n, scratch);
+    const auto c = coefficient; // a local, which the stores to samples cannot alias
 
     for (int k = 0; k < n; ++k)
-        fed[k] = samples[k] - coefficient * delayed[k];
+        fed[k] = samples[k] - c * delayed[k];
+
+    // The delayed run may lie in the line itself: it is all read before the span is written.
+    for (int k = 0; k < n; ++k)
+        samples[k] = c * fed[k] + delayed[k];
 
     line.writeEach (n, [&] (int k) { return fed[k]; });
-
-    for (int k = 0; k < n; ++k)
-        samples[k] = coefficient * fed[k] + delayed[k];
 }
 
 void Reverb::prepare (double newSampleRate)

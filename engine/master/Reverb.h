@@ -77,6 +77,17 @@ public:
     /** Copies n samples in the order they were written, oldest first: out[k] = read (samplesBack - k). */
     void copyOut (int samplesBack, float* out, int n) const noexcept;
 
+    /** The same n samples, read in place where they lie in one run of the buffer, which they
+        mostly do, and otherwise copied into scratch (of n floats). */
+    const float* runBehind (int samplesBack, int n, float* scratch) const noexcept
+    {
+        const auto start = (writeIndex - 1 - samplesBack) & mask;
+        if (start + n <= size())
+            return buffer.data() + start;
+        copyOut (samplesBack, scratch, n);
+        return scratch;
+    }
+
     /** What readInterpolated (samplesBack) gave right after each of the last n writes, n at
         most reverbMaxSpan, in one vectorised run. */
     void readBehindEach (float samplesBack, int n, float* out) const noexcept;
