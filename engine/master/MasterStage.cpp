@@ -454,6 +454,15 @@ void MasterStage::applyReverbSettings (const MasterSettings& settings) noexcept
 
 void MasterStage::shimmer (const Span& wetLeft, const Span& wetRight, Span& shimmerLeft, Span& shimmerRight, int n) noexcept
 {
+    // Off for the whole span, as by default: the runs below would all give silence.
+    if (! shimmerAmount.isSmoothing() && ! (shimmerAmount.getTargetValue() * 0.5f > shimmerFloor))
+    {
+        shimmerActive = false;
+        std::fill_n (shimmerLeft.begin(), n, 0.0f);
+        std::fill_n (shimmerRight.begin(), n, 0.0f);
+        return;
+    }
+
     Span amounts;
     nextValues (shimmerAmount, amounts.data(), n);
 
