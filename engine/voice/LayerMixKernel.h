@@ -39,32 +39,65 @@ namespace
     };
 }
 
-/** One layer's part, added to what the layers before it left in the mix (or, first, to zero,
-    as if added to a cleared buffer); returns the sum of the squares of its part. */
+/** What mixLayers reads of a sounding layer, in locals: the stores to the mix could alias the
+    inputs' fields, which the compiler would otherwise load again for every run. */
+struct LayerMixPart
+{
+    const float* left;
+    const float* right;
+    float lastLeft, lastRight, stepLeft, stepRight;
+};
+
+/** The sounding layers in one pass over the mix: each run of samples sums the layers' parts in
+    their order, starting from zero as if added to a cleared buffer, and each layer sums the
+    squares of its own part. */
 template <typename Lanes>
-float mixLayer (const LayerMixInput& layer, bool first, float* left, float* right, int count) noexcept
+void mixLayers (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies, int count) noexcept
 {
     using Quarter = typename Lanes::Quarter;
-    // Taken out first: the stores to the mix could alias the layer's fields, which the compiler
-    // would otherwise load again for every run.
-    const auto* layerLeft = layer.left;
-    const auto* layerRight = layer.right;
-    const auto lastLeft = layer.lastLeft;
-    const auto lastRight = layer.lastRight;
-    const auto stepLeft = (layer.newLeft - lastLeft) / (float) count;
-    const auto stepRight = (layer.newRight - lastRight) / (float) count;
-    auto squares = _mm_setzero_ps();
+    LayerMixPart parts[maxMixedLayers];
+    int layerOf[maxMixedLayers];
+    int numParts = 0;
+
+    for (int j = 0; j < std::min (numLayers, maxMixedLayers); ++j)
+    {
+        const auto& layer = layers[j];
+        if (! layer.sounding)
+            continue;
+        parts[numParts] = { layer.left, layer.right, layer.lastLeft, layer.lastRight,
+                            (layer.newLeft - layer.lastLeft) / (float) count, (layer.newRight - layer.lastRight) / (float) count };
+        layerOf[numParts++] = j;
+    }
+
+    if (numParts == 0)
+    {
+        std::fill_n (left, count, 0.0f);
+        std::fill_n (right, count, 0.0f);
+        return;
+    }
+
+    __m128 squares[maxMixedLayers];
+    for (auto& sums : squares)
+        sums = _mm_setzero_ps();
 
     const auto mixRun = [&] (auto lanes, int i)
     {
         using L = decltype (lanes);
         const auto steps = L::ramp ((float) (i + 1));
-        const auto l = L::mul (L::load (layerLeft + i), L::add (L::splat (lastLeft), L::mul (L::splat (stepLeft), steps)));
-        const auto r = L::mul (L::load (layerRight + i), L::add (L::splat (lastRight), L::mul (L::splat (stepRight), steps)));
-        const auto zero = L::splat (0.0f);
-        L::store (left + i, L::add (first ? zero : L::load (left + i), l));
-        L::store (right + i, L::add (first ? zero : L::load (right + i), r));
-        L::addQuarters (squares, L::add (L::mul (l, l), L::mul (r, r)));
+        auto sumLeft = L::splat (0.0f), sumRight = L::splat (0.0f);
+
+        for (int p = 0; p < numParts; ++p)
+        {
+            const auto& part = parts[p];
+            const auto l = L::mul (L::load (part.left + i), L::add (L::splat (part.lastLeft), L::mul (L::splat (part.stepLeft), steps)));
+            const auto r = L::mul (L::load (part.right + i), L::add (L::splat (part.lastRight), L::mul (L::splat (part.stepRight), steps)));
+            sumLeft = L::add (sumLeft, l);
+            sumRight = L::add (sumRight, r);
+            L::addQuarters (squares[p], L::add (L::mul (l, l), L::mul (r, r)));
+        }
+
+        L::store (left + i, sumLeft);
+        L::store (right + i, sumRight);
     };
 
     int i = 0;
@@ -74,39 +107,32 @@ float mixLayer (const LayerMixInput& layer, bool first, float* left, float* righ
         for (; i + Quarter::width <= count; i += Quarter::width)
             mixRun (Quarter(), i);
 
-    alignas (16) float partial[4];
-    _mm_store_ps (partial, squares);
-    auto sum = (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    float sums[maxMixedLayers];
+    for (int p = 0; p < numParts; ++p)
+    {
+        alignas (16) float partial[4];
+        _mm_store_ps (partial, squares[p]);
+        sums[p] = (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    }
 
     for (; i < count; ++i)
     {
-        const auto l = layerLeft[i] * (lastLeft + stepLeft * (float) (i + 1));
-        const auto r = layerRight[i] * (lastRight + stepRight * (float) (i + 1));
-        left[i] = (first ? 0.0f : left[i]) + l;
-        right[i] = (first ? 0.0f : right[i]) + r;
-        sum += l * l + r * r;
+        auto sumLeft = 0.0f, sumRight = 0.0f;
+        for (int p = 0; p < numParts; ++p)
+        {
+            const auto& part = parts[p];
+            const auto l = part.left[i] * (part.lastLeft + part.stepLeft * (float) (i + 1));
+            const auto r = part.right[i] * (part.lastRight + part.stepRight * (float) (i + 1));
+            sumLeft += l;
+            sumRight += r;
+            sums[p] += l * l + r * r;
+        }
+        left[i] = sumLeft;
+        right[i] = sumRight;
     }
 
-    return sum;
-}
-
-template <typename Lanes>
-void mixLayers (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies, int count) noexcept
-{
-    auto first = true;
-    for (int j = 0; j < std::min (numLayers, maxMixedLayers); ++j)
-    {
-        if (! layers[j].sounding)
-            continue;
-        energies[j] += mixLayer<Lanes> (layers[j], first, left, right, count);
-        first = false;
-    }
-
-    if (first)
-    {
-        std::fill_n (left, count, 0.0f);
-        std::fill_n (right, count, 0.0f);
-    }
+    for (int p = 0; p < numParts; ++p)
+        energies[layerOf[p]] += sums[p];
 }
 
 } // namespace halvane
