@@ -68,6 +68,8 @@ public:
     /** The sources a layer (0..2) offers, in menu order: library files, built-ins, frozen recipes
         on the tonal layers. Empty for another layer. */
     std::vector<SourceRef> sourceList (int layer) const;
+    /** A copy of the library list of a layer's kind (the texture layer's, else the tonal one). */
+    ambient::SampleFolder library (int layer) const;
     /** Selects the source delta places on from the layer's current one in its list, wrapping, as
         one undoable step. */
     void stepSource (int layer, int delta);

@@ -20,6 +20,12 @@ const std::vector<juce::File>& HalvaneProcessor::libraryFiles (int layer) const
     return (layer == textureLayer ? textureLibrary : tonalLibrary).files;
 }
 
+ambient::SampleFolder HalvaneProcessor::library (int layer) const
+{
+    const juce::ScopedLock lock (sourceLock);
+    return layer == textureLayer ? textureLibrary : tonalLibrary;
+}
+
 void HalvaneProcessor::rescanLibrary()
 {
     // The folders are walked outside the lock, so that a host thread restoring state never waits

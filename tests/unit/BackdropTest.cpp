@@ -120,4 +120,24 @@ TEST (Backdrop, EmbeddedPictureCoversAnySizeDarkAndWarm)
     EXPECT_GT (red, blue * 1.2) << "warm";
     EXPECT_GT (top, bottom) << "lighter in its upper half";
 }
+TEST (Backdrop, DrawnIntoARectangleItShowsThroughAVignetteDarkestAtTheCorners)
+{
+    const auto draw = [] (float opacity)
+    {
+        juce::Image image (juce::Image::ARGB, 200, 100, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        tw::drawBackdrop (g, { 20.0f, 10.0f, 160.0f, 80.0f }, opacity);
+        return image;
+    };
+
+    const auto vignette = draw (0.0f);
+    EXPECT_NEAR (vignette.getPixelAt (100, 50).getRed(), 255 - 0x1a, 2) << "the centre is barely shaded";
+    EXPECT_NEAR (vignette.getPixelAt (20, 10).getRed(), 255 - 0xd9, 3) << "the corner is nearly black";
+    EXPECT_EQ (vignette.getPixelAt (10, 50), juce::Colours::white) << "nothing outside the rectangle";
+
+    const auto picture = draw (1.0f);
+    EXPECT_GT (std::abs (picture.getPixelAt (100, 50).getRed() - vignette.getPixelAt (100, 50).getRed()), 40)
+        << "the backdrop shows in the middle";
+}
 } // namespace

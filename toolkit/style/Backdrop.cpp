@@ -3,6 +3,7 @@
 #include "toolkit/style/ImageResampling.h"
 #include "toolkit/style/Resources.h"
 #include "toolkit/style/ScaledImageCache.h"
+#include "toolkit/style/Style.h"
 
 #include <map>
 
@@ -52,6 +53,22 @@ juce::Image backdrop (int width, int height)
     static const char* const name = "backdrop_jpg";
 
     return cache.get (name, width, height, [&] { return scaleToCover (decoded (name), width, height); });
+}
+
+void drawBackdrop (juce::Graphics& g, juce::Rectangle<float> area, float opacity)
+{
+    const auto k = pixelScale (g);
+    const auto picture = backdrop (juce::roundToInt (area.getWidth() * k), juce::roundToInt (area.getHeight() * k));
+    if (picture.isValid())
+    {
+        g.setOpacity (opacity);
+        g.drawImage (picture, area, juce::RectanglePlacement::stretchToFit);
+        g.setOpacity (1.0f);
+    }
+
+    g.setGradientFill ({ juce::Colours::black.withAlpha ((juce::uint8) 0x1a), area.getCentreX(), area.getCentreY(),
+                         juce::Colours::black.withAlpha ((juce::uint8) 0xd9), area.getX(), area.getY(), true });
+    g.fillRect (area);
 }
 
 } // namespace tw

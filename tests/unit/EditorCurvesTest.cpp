@@ -1,0 +1,90 @@
+#include "editors/halvane/views/EditorCurves.h"
+#include "editors/halvane/views/LayerRegion.h"
+#include "engine/processor/HalvaneProcessor.h"
+#include "tests/support/PlainValues.h"
+#include "tests/support/ProcessorEvents.h"
+#include "tests/support/TemporaryLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+namespace curves = halvane::curves;
+
+TEST (EditorCurves, TheFilterCurveShowsEachTypesGainAtTheCutoff)
+{
+    const auto atCutoff = std::log (50.0f) / std::log (1000.0f); // 1 kHz
+    EXPECT_NEAR (curves::filterResponse (atCutoff, 1000.0f, 0.8f, 0.0f, 0.0f), 0.5846f, 1.0e-4f);
+    EXPECT_NEAR (curves::filterResponse (atCutoff, 1000.0f, 0.8f, 1.0f, 0.0f), 0.6859f, 1.0e-4f);
+    EXPECT_NEAR (curves::filterResponse (atCutoff, 1000.0f, 0.8f, 2.0f, 0.0f), 0.5846f, 1.0e-4f);
+    EXPECT_NEAR (curves::filterResponse (atCutoff, 1000.0f, 0.8f, 1.4f, 0.0f), 0.6859f, 1.0e-4f) << "the type is rounded";
+
+    // Far from the cutoff the low-pass passes (0 dB) and the high-pass stops, down to the -30 dB floor.
+    EXPECT_NEAR (curves::filterResponse (0.0f, 1000.0f, 0.8f, 0.0f, 0.0f), 30.0f / 48.0f, 1.0e-3f);
+    EXPECT_FLOAT_EQ (curves::filterResponse (0.0f, 1000.0f, 0.8f, 2.0f, 0.0f), 0.0f);
+    EXPECT_FLOAT_EQ (curves::filterResponse (atCutoff, 1000.0f, 40.0f, 0.0f, 0.0f), 1.0f) << "+18 dB is the ceiling";
+
+    // A drift of 0.4 moves the cutoff up one octave: 2 kHz now looks as 1 kHz looked.
+    const auto octaveUp = std::log (100.0f) / std::log (1000.0f);
+    EXPECT_NEAR (curves::filterResponse (octaveUp, 1000.0f, 0.8f, 0.0f, 0.4f), 0.5846f, 1.0e-4f);
+}
+
+TEST (EditorCurves, TheEnvelopeCurveRisesFallsToTheSustainAndReleases)
+{
+    // Attack, decay and release at their minimum, sustain at 0.8: the whole is 0.56 long.
+    const auto at = [] (float t) { return curves::envelopeShape (t / 0.56f, 0.0f, 0.0f, 0.8f, 0.0f); };
+    EXPECT_FLOAT_EQ (at (0.0f), 0.0f);
+    EXPECT_NEAR (at (0.01f), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (at (0.02f + 0.01f), std::pow (0.5f, 2.5f) * 0.2f + 0.8f, 1.0e-5f);
+    EXPECT_FLOAT_EQ (curves::envelopeShape (0.5f, 0.0f, 0.0f, 0.8f, 0.0f), 0.8f);
+    EXPECT_NEAR (curves::envelopeShape (1.0f, 0.0f, 0.0f, 0.8f, 0.0f), 0.0f, 1.0e-6f);
+    EXPECT_NEAR (curves::envelopeShape (1.0f, 1.0f, 1.0f, 1.0f, 1.0f), 0.0f, 1.0e-6f);
+}
+
+TEST (LayerRegion, StartAndLengthGiveTheRegionAndADragWritesThemBack)
+{
+    const struct { float start, length, s, e; } regions[] = { { 30.0f, 50.0f, 0.3f, 0.8f }, { 80.0f, 50.0f, 0.8f, 1.0f },
+                                                              { 0.0f, 1.0f, 0.0f, 0.01f } };
+    for (const auto& r : regions)
+    {
+        const auto [s, e] = halvane::layerRegion::fromPercent (r.start, r.length);
+        EXPECT_FLOAT_EQ (s, r.s) << r.start << " + " << r.length;
+        EXPECT_FLOAT_EQ (e, r.e) << r.start << " + " << r.length;
+    }
+
+    const testsupport::TemporaryLibrary library;
+    halvane::HalvaneProcessor processor;
+    auto& start = *processor.parameters.getParameter ("t1_start");
+    auto& length = *processor.parameters.getParameter ("t1_len");
+    const struct { float s, e, start, length; } drags[] = {
+        { 0.2f, 0.25f, 20.0f, 5.0f }, { 0.2f, 0.2f, 20.0f, 1.0f }, { 0.5f, 0.3f, 50.0f, 1.0f }, { 0.0f, 1.0f, 0.0f, 100.0f },
+    };
+    for (const auto& d : drags)
+    {
+        halvane::layerRegion::write (start, length, d.s, d.e);
+        EXPECT_NEAR (testsupport::plain (processor, "t1_start"), d.start, 0.01f) << d.s << ".." << d.e;
+        EXPECT_NEAR (testsupport::plain (processor, "t1_len"), d.length, 0.01f) << d.s << ".." << d.e;
+    }
+}
+
+TEST (LayerRegion, ADragSendsOneGesturePerParameterStartFirst)
+{
+    const testsupport::TemporaryLibrary library;
+    halvane::HalvaneProcessor processor;
+    auto& start = *processor.parameters.getParameter ("t2_start");
+    auto& length = *processor.parameters.getParameter ("t2_len");
+    testsupport::ProcessorEvents events (processor);
+
+    halvane::layerRegion::beginDrag (start, length);
+    halvane::layerRegion::write (start, length, 0.1f, 0.6f);
+    halvane::layerRegion::write (start, length, 0.1f, 0.5f);
+    halvane::layerRegion::endDrag (start, length);
+
+    const std::vector<int> order { start.getParameterIndex(), length.getParameterIndex() };
+    EXPECT_EQ (events.gestureBegins, order);
+    EXPECT_EQ (events.gestureEnds, order);
+    EXPECT_EQ (events.parameterChanges.front(), start.getParameterIndex());
+}
+} // namespace
