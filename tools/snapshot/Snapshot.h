@@ -49,4 +49,7 @@ std::vector<Scene> controlScenes();
 
 /** The live views: trace, wave, curve, empty-box prompt, choice buttons, source bar, sample boxes. */
 std::vector<Scene> viewScenes();
+
+/** The instrument editor's own views and the whole editor with its sounds, states and drops. */
+std::vector<Scene> instrumentScenes();
 } // namespace snapshot

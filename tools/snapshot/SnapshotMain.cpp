@@ -18,7 +18,7 @@ int main (int argc, char** argv)
 
     int failures = 0;
     auto scenes = snapshot::toolkitScenes();
-    for (const auto group : { snapshot::editorScenes, snapshot::controlScenes, snapshot::viewScenes })
+    for (const auto group : { snapshot::editorScenes, snapshot::controlScenes, snapshot::viewScenes, snapshot::instrumentScenes })
         for (auto& scene : group())
             scenes.push_back (std::move (scene));
 
