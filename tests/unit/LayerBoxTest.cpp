@@ -76,18 +76,18 @@ TEST_F (LayerBoxTest, ResamplingTakesEveryEntryAtItsShareOfTheOverview)
     std::vector<float> overview (512);
     for (size_t i = 0; i < overview.size(); ++i)
         overview[i] = (float) i;
-    std::vector<float> values;
+    std::vector<float> values (300, -1.0f);
 
-    LayerBox::resample (overview, values, 100);
-    ASSERT_EQ (values.size(), 100u);
+    LayerBox::resample (overview, values.data(), 100);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ ((int) values[(size_t) i], i * 512 / 100) << i;
     EXPECT_EQ ((int) values[99], 506);
+    EXPECT_EQ (values[100], -1.0f) << "nothing past the count is written";
 
-    LayerBox::resample (overview, values, 300);
+    LayerBox::resample (overview, values.data(), 300);
     EXPECT_EQ ((int) values[299], 510);
-    LayerBox::resample ({}, values, 40);
-    EXPECT_EQ (values, std::vector<float> (40, 0.0f)) << "an empty overview reads nothing";
+    LayerBox::resample ({}, values.data(), 40);
+    EXPECT_EQ (std::vector<float> (values.begin(), values.begin() + 40), std::vector<float> (40, 0.0f)) << "an empty overview reads nothing";
 }
 
 TEST_F (LayerBoxTest, ATickRepaintsOnlyWhenTheRegionOrTheKeyChanged)

@@ -38,14 +38,11 @@ juce::Rectangle<float> LayerBox::plotArea (float w, float h, float u) noexcept
     return { 3.0f * u, 22.0f * u, juce::jmax (0.0f, w - 6.0f * u), height };
 }
 
-void LayerBox::resample (const std::vector<float>& overview, std::vector<float>& out, int count)
+void LayerBox::resample (const std::vector<float>& overview, float* values, int count)
 {
-    out.assign ((size_t) juce::jmax (0, count), 0.0f);
     const auto size = (int64_t) overview.size();
-    if (size == 0)
-        return;
     for (int i = 0; i < count; ++i)
-        out[(size_t) i] = overview[(size_t) juce::jmin (size * i / count, size - 1)];
+        values[i] = size == 0 ? 0.0f : overview[(size_t) juce::jmin (size * i / count, size - 1)];
 }
 
 void LayerBox::tick (double)
@@ -105,7 +102,8 @@ void LayerBox::paintBars (juce::Graphics& g, juce::Rectangle<float> plot, float 
     if (! overview.empty() && plot.getHeight() > 0.0f)
     {
         const auto n = juce::jmax (2, (int) std::lround (plot.getWidth() / u));
-        resample (overview, values, n);
+        values.resize ((size_t) n);
+        resample (overview, values.data(), n);
         for (auto& list : bars)
             list.clear();
 

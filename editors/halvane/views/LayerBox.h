@@ -52,9 +52,9 @@ public:
     /** The plot under the caption, for a box of w x h at drawing unit u. */
     static juce::Rectangle<float> plotArea (float w, float h, float u) noexcept;
 
-    /** An overview resampled to count values, entry i from index size x i / count; zeros when
-        the overview is empty. */
-    static void resample (const std::vector<float>& overview, std::vector<float>& values, int count);
+    /** An overview resampled to count values, entry i from index size x i / count (the fraction
+        dropped); zeros when the overview is empty. */
+    static void resample (const std::vector<float>& overview, float* values, int count);
 
 protected:
     /** How a tick asks for a repaint; tests count them here. */
