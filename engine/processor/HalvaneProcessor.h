@@ -29,6 +29,9 @@ public:
     void reset() override;
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
+    /** The instrument's own editor; it lives with the editors, which the engine never includes. */
+    juce::AudioProcessorEditor* createEditor() override;
+
     using SourceRef = halvane::SourceRef;
     using LoadRequest = halvane::LoadRequest;
 

@@ -48,12 +48,12 @@ TEST (GenericEditor, DesignSizeAndLimitsFollowTheParameterCount)
     }
 }
 
-TEST (GenericEditor, TheInstrumentOpensItWithOneControlPerParameter)
+// The instrument opens its own editor; built on it, the generic one still shows every parameter.
+TEST (GenericEditor, OnTheInstrumentItShowsOneControlPerParameter)
 {
     const testsupport::TemporaryLibrary library;
     halvane::HalvaneProcessor processor;
-    auto editor = openGenericEditor (processor);
-    ASSERT_NE (editor, nullptr);
+    auto editor = std::make_unique<ambient::GenericEditor> (processor);
     EXPECT_EQ (editor->controls.size(), 52u);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 900, 1200));
     EXPECT_EQ (editor->columns, 6);

@@ -1,5 +1,6 @@
 #include "tools/bench/Bench.h"
 
+#include "editors/framework/generic/GenericEditor.h"
 #include "engine/processor/HalvaneProcessor.h"
 #include "framework/LoaderPool.h"
 
@@ -41,7 +42,7 @@ BENCH ("editors: the instrument's generic editor")
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
     const auto start = bench::cpuSeconds();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto editor = std::make_unique<ambient::GenericEditor> (processor);
     bench::report ("opened, " + std::to_string (editor->getNumChildComponents()) + " children",
                    1000.0 * (bench::cpuSeconds() - start), "ms");
 

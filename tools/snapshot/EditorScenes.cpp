@@ -1,6 +1,7 @@
 #include "tools/snapshot/Snapshot.h"
 
 #include "editors/framework/base/EditorBase.h"
+#include "editors/framework/generic/GenericEditor.h"
 #include "engine/processor/HalvaneProcessor.h"
 #include "toolkit/layout/Result.h"
 #include "toolkit/style/Palette.h"
@@ -46,14 +47,14 @@ public:
     std::unique_ptr<ambient::EditorBase> editor;
 };
 
-/** The instrument's editor as its processor gives it (the generic one, for now) on program 3,
-    in a window of the given times its design size. */
-std::unique_ptr<juce::Component> instrumentEditor (int times)
+/** The framework's generic editor on the instrument, on program 3, in a window of the given
+    times its design size. */
+std::unique_ptr<juce::Component> genericEditor (int times)
 {
     auto scene = std::make_unique<EditorScene> ([] (ambient::BaseProcessor& processor)
     {
         processor.setCurrentProgram (3);
-        return std::unique_ptr<ambient::EditorBase> (dynamic_cast<ambient::EditorBase*> (processor.createEditor()));
+        return std::make_unique<ambient::GenericEditor> (processor);
     });
     auto& editor = *scene->editor;
     editor.setSize (times * editor.getWidth(), times * editor.getHeight());
@@ -250,8 +251,8 @@ std::vector<Scene> editorScenes()
         { "editor-header-1216-2x", 2.0f, [] { return header (1216); } },
         { "preset-menu", 1.0f, [] { return std::make_unique<PresetMenuScene>(); } },
         { "save-dialog", 2.0f, [] { return std::make_unique<SaveDialogScene>(); } },
-        { "generic-editor", 1.0f, [] { return instrumentEditor (1); } },
-        { "generic-editor-2x", 1.0f, [] { return instrumentEditor (2); } },
+        { "generic-editor", 1.0f, [] { return genericEditor (1); } },
+        { "generic-editor-2x", 1.0f, [] { return genericEditor (2); } },
     };
 }
 } // namespace snapshot

@@ -52,4 +52,8 @@ std::vector<Scene> viewScenes();
 
 /** The instrument editor's own views and the whole editor with its sounds, states and drops. */
 std::vector<Scene> instrumentScenes();
+
+/** The instrument's whole editor at its design size and twice that, on its sounds, with a
+    layer in error and with a file dragged over a layer box, while the demo phrase plays. */
+std::vector<Scene> instrumentEditorScenes();
 } // namespace snapshot

@@ -18,7 +18,8 @@ int main (int argc, char** argv)
 
     int failures = 0;
     auto scenes = snapshot::toolkitScenes();
-    for (const auto group : { snapshot::editorScenes, snapshot::controlScenes, snapshot::viewScenes, snapshot::instrumentScenes })
+    for (const auto group : { snapshot::editorScenes, snapshot::controlScenes, snapshot::viewScenes, snapshot::instrumentScenes,
+                              snapshot::instrumentEditorScenes })
         for (auto& scene : group())
             scenes.push_back (std::move (scene));
 

@@ -1,0 +1,426 @@
+#include "editors/halvane/HalvaneEditor.h"
+#include "editors/halvane/HalvaneLayout.h"
+#include "editors/halvane/sources/SourceMenu.h"
+#include "engine/processor/HalvaneProcessor.h"
+#include "tests/support/MouseEvents.h"
+#include "tests/support/ProcessorEvents.h"
+#include "tests/support/PublishedMeters.h"
+#include "tests/support/SourceFixtures.h"
+#include "tests/support/TemporaryLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The instrument editor against a real processor, headless: what it builds and where it puts it,
+// what its timer shows, and where each source choice, drop and layer-box action lands. The timer
+// is called directly; menus and dialogs are answered through their result handlers.
+namespace
+{
+using halvane::HalvaneEditor;
+using halvane::SourceRef;
+
+class HalvaneEditorTest : public ::testing::Test
+{
+protected:
+    void setPlain (const juce::String& id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    static double property (ambient::Knob& knob, const char* name)
+    {
+        return (double) knob.slider.getProperties()[name];
+    }
+
+    ambient::Knob& knob (const juce::String& id) const
+    {
+        auto* found = editor->knobFor (id);
+        EXPECT_NE (found, nullptr) << id;
+        return *found;
+    }
+
+    juce::String shownName (int layer) const
+    {
+        static const char* const items[] = { "t1-name", "t2-name", "tx-name" };
+        auto* button = dynamic_cast<juce::Button*> (editor->sourceBar.controlFor (items[layer]));
+        return button != nullptr ? button->getButtonText() : juce::String ("(no button)");
+    }
+
+    /** The layer's source as the state block keeps it. */
+    juce::String sourceOf (int layer) const { return halvane::sourceRefText (processor.getSource (layer)); }
+
+    void waitForLoads()
+    {
+        ASSERT_TRUE (testsupport::pumpUntil ([this]
+        {
+            for (int layer = 0; layer < 3; ++layer)
+                if (processor.getSourceStatus (layer).isLoading)
+                    return false;
+            return true;
+        }));
+    }
+
+    juce::Button* boxButton (int layer, const juce::String& name) const
+    {
+        for (auto* child : editor->boxes[(size_t) layer]->getChildren())
+            if (child->getName() == name)
+                return dynamic_cast<juce::Button*> (child);
+        return nullptr;
+    }
+
+    const testsupport::TemporaryLibrary library;
+    const testsupport::ScratchFolder scratch;
+    halvane::HalvaneProcessor processor;
+    std::unique_ptr<HalvaneEditor> editor { dynamic_cast<HalvaneEditor*> (processor.createEditor()) };
+};
+
+TEST_F (HalvaneEditorTest, OpensWithEveryControlAtTheDesignSizeAndTheSourceNamesShown)
+{
+    ASSERT_NE (editor, nullptr) << "createEditor gives the instrument's own editor";
+    EXPECT_EQ (editor->knobs.size(), 41u);
+    EXPECT_EQ (editor->choices.size(), 2u);
+    EXPECT_EQ (editor->attachments.size(), 2u);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1216, 704));
+
+    auto* limits = editor->getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMinimumWidth(), 730);
+    EXPECT_EQ (limits->getMinimumHeight(), 422);
+    EXPECT_EQ (limits->getMaximumWidth(), 3040);
+    EXPECT_EQ (limits->getMaximumHeight(), 1760);
+    EXPECT_NEAR (limits->getFixedAspectRatio(), 1216.0 / 704.0, 1.0e-9);
+
+    const std::pair<const char*, int> roles[] = { { "pitch_drift", 0 }, { "drift_depth", 0 }, { "tx_pan", 1 },
+                                                  { "volume", 1 }, { "cutoff", 2 }, { "t1_fine", 2 } };
+    for (const auto& [id, role] : roles)
+        EXPECT_EQ ((int) knob (id).slider.getProperties()["twKnobRole"], role) << id;
+
+    const std::pair<const char*, const char*> helpNames[] = { { "drift_sync", "Drift Sync" }, { "fdrift_sync", "Filter Drift Sync" } };
+    for (size_t i = 0; i < editor->choices.size(); ++i)
+    {
+        auto& [id, box] = editor->choices[i];
+        EXPECT_EQ (id, helpNames[i].first);
+        EXPECT_EQ (box->getProperties()["twHelpName"].toString(), helpNames[i].second);
+        EXPECT_EQ (box->getItemId (0), 1);
+        EXPECT_EQ (box->getItemText (0), "Free");
+        EXPECT_EQ (box->getNumItems(), processor.parameters.getParameter (id)->getAllValueStrings().size());
+    }
+
+    // The constructor's own tick: the names are there before the first paint.
+    for (int layer = 0; layer < 3; ++layer)
+    {
+        EXPECT_TRUE (editor->layers[(size_t) layer].name.isNotEmpty());
+        EXPECT_EQ (shownName (layer), editor->layers[(size_t) layer].name);
+    }
+}
+
+TEST_F (HalvaneEditorTest, AtTwiceTheDesignSizeEveryComponentIsItsCellTimesTwo)
+{
+    editor->setSize (2432, 1408);
+    EXPECT_FLOAT_EQ (editor->scale(), 2.0f);
+
+    const auto cellTimesTwo = [this] (const juce::String& name)
+    {
+        const auto* cell = editor->solvedLayout.findCell (name);
+        EXPECT_NE (cell, nullptr) << name;
+        if (cell == nullptr)
+            return juce::Rectangle<int>();
+        const auto edge = [] (float v) { return (int) std::nearbyint (2.0f * v); };
+        return juce::Rectangle<int>::leftTopRightBottom (edge (cell->x), edge (cell->y), edge (cell->x + cell->w),
+                                                         edge (cell->y + cell->h));
+    };
+
+    for (const auto& [cell, knob] : editor->knobs)
+        EXPECT_EQ (knob->getBounds(), cellTimesTwo (cell)) << cell;
+    for (const auto& [cell, box] : editor->choices)
+        EXPECT_EQ (box->getBounds(), cellTimesTwo (cell)) << cell;
+    const std::pair<juce::Component*, const char*> views[] = {
+        { &editor->sourceBar, tw::layout::sourceCellName }, { &editor->driftField, "movement-trace" },
+        { &editor->filterCurve, "filter-curve" }, { &editor->envelopeCurve, "envelope-curve" },
+        { &editor->filterType, "ftype" }, { &editor->t1RandomStart, "t1_rnd" }, { &editor->t2RandomStart, "t2_rnd" },
+    };
+    for (const auto& [component, cell] : views)
+        EXPECT_EQ (component->getBounds(), cellTimesTwo (cell)) << cell;
+    for (int layer = 0; layer < 3; ++layer)
+    {
+        EXPECT_EQ (editor->boxes[(size_t) layer]->getBounds(), cellTimesTwo (halvane::HalvaneLayout::boxCell (layer)));
+        EXPECT_FLOAT_EQ (editor->boxes[(size_t) layer]->scale, 2.0f);
+    }
+}
+
+TEST_F (HalvaneEditorTest, TheTimerDrawsTheNewestVoicesDriftAsRings)
+{
+    setPlain ("drift_depth", 50.0f);
+    setPlain ("fdrift_depth", 40.0f);
+    setPlain ("t2_pan", 20.0f);
+    testsupport::publishedMeters (processor).filterDrift = 0.2f;
+    testsupport::publishLayer (processor, 0, 0.9f, 0.0f, 0.1f, 0.8f);  // pan far beyond the drift's reach
+    testsupport::publishLayer (processor, 1, 0.2f + 0.45f * -0.5f, 0.0f, 0.1f, 0.6f);
+
+    editor->timerCallback();
+
+    EXPECT_NEAR (property (knob ("cutoff"), "modDepth"), 0.25 * 0.4, 1.0e-6);
+    EXPECT_NEAR (property (knob ("cutoff"), "modValue"), 0.5, 1.0e-6);
+    EXPECT_NEAR (property (knob ("t1_vol"), "modDepth"), -0.15, 1.0e-6);
+    EXPECT_NEAR (property (knob ("t1_vol"), "modValue"), 0.2 / 0.4, 1.0e-5);
+    EXPECT_NEAR (property (knob ("t1_pan"), "modDepth"), 0.225, 1.0e-6);
+    EXPECT_DOUBLE_EQ (property (knob ("t1_pan"), "modValue"), 1.0) << "a value beyond the ring is clamped";
+    EXPECT_NEAR (property (knob ("t2_vol"), "modValue"), 1.0, 1.0e-5);
+    EXPECT_NEAR (property (knob ("t2_pan"), "modValue"), -0.5, 1.0e-5) << "measured from the layer's own pan";
+
+    // Without drift the rings close; a tiny filter drift depth gives a tiny ring at rest.
+    setPlain ("drift_depth", 0.0f);
+    setPlain ("fdrift_depth", 0.05f);
+    editor->timerCallback();
+    for (const auto* id : { "t1_vol", "t1_pan", "t2_vol", "t2_pan", "tx_vol", "tx_pan" })
+    {
+        EXPECT_EQ (property (knob (id), "modDepth"), 0.0) << id;
+        EXPECT_EQ (property (knob (id), "modValue"), 0.0) << id;
+    }
+    EXPECT_NEAR (property (knob ("cutoff"), "modDepth"), 0.000125, 1.0e-9);
+    EXPECT_EQ (property (knob ("cutoff"), "modValue"), 0.0);
+}
+
+TEST_F (HalvaneEditorTest, TheTimerDimsTheKnobsThatHaveNoEffect)
+{
+    const auto dimmed = std::round (0.45f * 255.0f) / 255.0f; // the alpha a component keeps
+    const struct { const char* id; float value; const char* knob; float alpha; } cases[] = {
+        { "drift_sync", 0.0f, "drift_rate", 1.0f },
+        { "drift_sync", 3.0f, "drift_rate", dimmed },
+        { "fdrift_sync", 5.0f, "fdrift_rate", dimmed },
+        { "fdrift_sync", 0.0f, "fdrift_rate", 1.0f },
+        { "t1_uni", 1.0f, "uni_detune", dimmed },
+        { "t2_uni", 1.0f, "uni_width", dimmed },
+        { "t2_uni", 2.0f, "uni_width", 1.0f },
+        { "t2_uni", 2.0f, "uni_detune", 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        setPlain (c.id, c.value);
+        editor->timerCallback();
+        EXPECT_NEAR (knob (c.knob).getAlpha(), c.alpha, 1.0e-6) << c.id << " at " << c.value;
+    }
+}
+
+TEST_F (HalvaneEditorTest, StatusesAreCopiedOnANewGenerationAndAFailedLoadIsMarked)
+{
+    editor->layers[0].name = "stale";
+    editor->timerCallback();
+    EXPECT_EQ (shownName (0), "stale") << "the statuses were copied although the generation stood still";
+
+    processor.setSource (2, SourceRef::fromFile (scratch / "Missing Rain.wav"));
+    waitForLoads();
+    editor->timerCallback();
+
+    EXPECT_TRUE (editor->layers[2].hasError);
+    EXPECT_TRUE (shownName (2).startsWith ("! ")) << shownName (2);
+    EXPECT_EQ (shownName (2), "! " + editor->layers[2].name);
+    EXPECT_EQ (shownName (0), processor.getSourceStatus (0).name);
+}
+
+TEST_F (HalvaneEditorTest, EachMenuResultIsOneUndoableChangeOfTheCurrentLayer)
+{
+    const auto file = scratch / "Glass C3.wav";
+    testsupport::writeSineWav (file, 2, 2000);
+    const std::vector<juce::File> listed { file };
+    const struct { int id; juce::String source; } cases[] = {
+        { halvane::sourceMenu::builtInBase + 3, "builtin:3" },
+        { halvane::sourceMenu::frozenBase + 2, "frozen:2" },
+        { halvane::sourceMenu::emptyId, "none" },
+        { 1, file.getFullPathName() },
+    };
+    editor->currentLayer = 1;
+    for (const auto& c : cases)
+    {
+        const auto before = sourceOf (1);
+        editor->handleMenuResult (c.id, listed);
+        EXPECT_EQ (sourceOf (1), c.source) << c.id;
+        processor.undo();
+        EXPECT_EQ (sourceOf (1), before) << c.id << ": undo does not bring back the source before";
+        processor.redo();
+        EXPECT_EQ (sourceOf (1), c.source) << c.id;
+    }
+    waitForLoads();
+
+    for (const auto id : { 0, -1, 2, 250000, 199999 + 100001 + 100 })
+    {
+        editor->handleMenuResult (id, listed);
+        EXPECT_EQ (sourceOf (1), file.getFullPathName()) << id;
+    }
+    
+    editor->handleMenuResult (halvane::sourceMenu::randomId, listed);
+    EXPECT_NE (sourceOf (1), file.getFullPathName()) << "a random source of an empty library is a built-in";
+
+    processor.undo();
+    EXPECT_EQ (sourceOf (1), file.getFullPathName());
+}
+
+TEST_F (HalvaneEditorTest, OpenFolderCreatesTheLayersLibraryFolderAndShowsIt)
+{
+    library.texture().deleteRecursively();
+    juce::File shown;
+    editor->openFolder = [&shown] (const juce::File& folder) { shown = folder; };
+    editor->currentLayer = 2;
+
+    editor->handleMenuResult (halvane::sourceMenu::openFolderId, {});
+
+    EXPECT_TRUE (library.texture().isDirectory());
+    EXPECT_EQ (shown, library.texture());
+}
+
+TEST_F (HalvaneEditorTest, SourceBarClicksStepTheLayerTheyBelongTo)
+{
+    const auto before = processor.getSource (1);
+    editor->sourceBarClicked ("t2-next");
+    EXPECT_EQ (editor->currentLayer, 1);
+    EXPECT_NE (sourceOf (1), halvane::sourceRefText (before));
+    editor->sourceBarClicked ("t2-prev");
+    EXPECT_EQ (sourceOf (1), halvane::sourceRefText (before));
+
+    const auto texture = processor.getSource (2);
+    editor->sourceBarClicked ("tx-next");
+    EXPECT_EQ (editor->currentLayer, 2);
+    EXPECT_NE (sourceOf (2), halvane::sourceRefText (texture));
+}
+
+TEST_F (HalvaneEditorTest, DropsGoToTheLayerUnderThePointer)
+{
+    const auto file = scratch / "Drop.WAV";
+    testsupport::writeSineWav (file, 1, 2000);
+    const auto text = scratch / "notes.txt";
+    text.replaceWithText ("not audio");
+    const juce::StringArray dropped { text.getFullPathName(), file.getFullPathName() };
+    const auto w = editor->getWidth(), y = editor->getHeight() / 2;
+
+    // The editor's thirds, and the outline of the box that a drop there fills.
+    // 1216 is not divisible by 3: 405 lies just left of the first third, 406 just right of it.
+    const struct { int x; int layer; } onEditor[] = { { 0, 0 }, { w / 3, 0 }, { w / 3 + 1, 1 }, { (int) (0.7 * w), 2 }, { w - 1, 2 } };
+    for (const auto& c : onEditor)
+    {
+        processor.setSource (c.layer, SourceRef::builtIn (0));
+        ASSERT_TRUE (editor->isInterestedInFileDrag (dropped));
+        editor->fileDragMove (dropped, c.x, y);
+        EXPECT_EQ (editor->dropHighlight, editor->boxes[(size_t) c.layer]->getBounds()) << c.x;
+        editor->filesDropped (dropped, c.x, y);
+        EXPECT_EQ (editor->currentLayer, c.layer) << c.x;
+        EXPECT_EQ (sourceOf (c.layer), file.getFullPathName()) << c.x;
+    }
+
+    // The source bar: the layer of the item the drop landed on; the scan button and the space
+    // beside every item stand for TX.
+    EXPECT_FALSE (editor->sourceBar.acceptsFiles ({ text.getFullPathName() }));
+    EXPECT_TRUE (editor->sourceBar.acceptsFiles (dropped));
+    const struct { const char* item; int layer; } onBar[] = { { "t2-prev", 1 }, { "t1-name", 0 }, { "scan", 2 }, { "", 2 } };
+    for (const auto& c : onBar)
+    {
+        processor.setSource (c.layer, SourceRef::builtIn (0));
+        editor->sourceBar.onFilesDropped (dropped, c.item);
+        EXPECT_EQ (editor->currentLayer, c.layer) << c.item;
+        EXPECT_EQ (sourceOf (c.layer), file.getFullPathName()) << c.item;
+    }
+
+    processor.setSource (1, SourceRef::builtIn (0));
+    editor->sourceBar.onFilesDropped ({ text.getFullPathName() }, "t2-name");
+    EXPECT_EQ (editor->currentLayer, 1) << "a drop without audio still picks its layer";
+    EXPECT_EQ (sourceOf (1), "builtin:0");
+}
+
+TEST_F (HalvaneEditorTest, TheFileDialogsResultIsChosenOnlyWhenItNamesAFile)
+{
+    const auto file = scratch / "Dialog.wav";
+    testsupport::writeSineWav (file, 2, 2000);
+    editor->currentLayer = 2;
+    const auto before = sourceOf (2);
+
+    editor->handleChosenFile (scratch.dir);
+    editor->handleChosenFile ({});
+    EXPECT_EQ (sourceOf (2), before);
+
+    editor->handleChosenFile (file);
+    EXPECT_EQ (sourceOf (2), file.getFullPathName());
+}
+
+TEST_F (HalvaneEditorTest, LayerBoxesActOnTheirOwnLayer)
+{
+    editor->currentLayer = 0;
+    auto* empty = boxButton (1, "empty");
+    ASSERT_NE (empty, nullptr);
+    const auto before = sourceOf (1);
+    empty->onClick();
+    EXPECT_EQ (sourceOf (1), "none");
+    EXPECT_EQ (editor->currentLayer, 0) << "emptying a box does not change the layer that choices go to";
+    processor.undo();
+    EXPECT_EQ (sourceOf (1), before);
+    processor.redo();
+
+    editor->timerCallback();
+    EXPECT_TRUE (editor->layers[1].isEmpty);
+    auto* dice = boxButton (1, "dice");
+    ASSERT_NE (dice, nullptr);
+    dice->onClick();
+    EXPECT_NE (sourceOf (1), "none");
+    processor.undo();
+    EXPECT_EQ (sourceOf (1), "none");
+
+    const auto file = scratch / "Box.wav";
+    testsupport::writeSineWav (file, 2, 2000);
+    auto& box = *editor->boxes[2];
+    ASSERT_TRUE (box.isInterestedInFileDrag ({ file.getFullPathName() }));
+    EXPECT_FALSE (box.isInterestedInFileDrag ({ scratch.dir.getFullPathName() }));
+    box.filesDropped ({ file.getFullPathName() }, 10, 10);
+    EXPECT_EQ (editor->currentLayer, 2);
+    EXPECT_EQ (sourceOf (2), file.getFullPathName());
+}
+
+// A long sample has a play region; dragging its end edge on the box shortens it, with the host
+// told of a gesture on the start and then one on the length.
+TEST_F (HalvaneEditorTest, DraggingABoxsRegionEdgeSetsTheLengthInsideGesturesStartFirst)
+{
+    const auto file = scratch / "Long Pad.wav";
+    testsupport::writeSineWav (file, 2, 48000);
+    processor.setSource (0, SourceRef::fromFile (file));
+    waitForLoads();
+    editor->timerCallback();
+    ASSERT_TRUE (editor->layers[0].hasRegion);
+    setPlain ("t1_start", 0.0f);
+    setPlain ("t1_len", 100.0f);
+
+    auto& box = *editor->boxes[0];
+    const auto plot = halvane::LayerBox::plotArea ((float) box.getWidth(), (float) box.getHeight(), box.unit());
+    const auto y = plot.getCentreY();
+    testsupport::ProcessorEvents events (processor);
+    box.mouseDown (testsupport::mouseAt (box, plot.getRight(), y));
+    box.mouseDrag (testsupport::mouseAt (box, plot.getX() + 0.6f * plot.getWidth(), y));
+    box.mouseUp (testsupport::mouseAt (box, plot.getX() + 0.6f * plot.getWidth(), y));
+
+    const auto start = processor.parameters.getParameter ("t1_start")->getParameterIndex();
+    const auto length = processor.parameters.getParameter ("t1_len")->getParameterIndex();
+    EXPECT_NEAR (processor.parameters.getRawParameterValue ("t1_len")->load(), 60.0f, 1.0f);
+    EXPECT_EQ (events.gestureBegins, (std::vector<int> { start, length }));
+    EXPECT_EQ (events.gestureEnds, (std::vector<int> { start, length }));
+}
+
+// Deleting the editor while a file loads and a frozen source is taken from the render leaves
+// nothing behind that reaches it (the sanitizer builds run this too).
+TEST_F (HalvaneEditorTest, DeletedWhileLoadsAreUnderWayNothingReachesIt)
+{
+    const auto file = scratch / "Late.wav";
+    testsupport::writeSineWav (file, 2, 48000);
+    editor->currentLayer = 0;
+    editor->chooseFile (file);
+    editor->currentLayer = 1;
+    editor->choose (SourceRef::frozen (3));
+    editor.reset();
+
+    ASSERT_TRUE (testsupport::drainLoaderAndMessages());
+    EXPECT_EQ (sourceOf (0), file.getFullPathName());
+    EXPECT_FALSE (processor.getSourceStatus (1).isLoading);
+    EXPECT_EQ (sourceOf (1), "frozen:3");
+
+    editor.reset (dynamic_cast<HalvaneEditor*> (processor.createEditor()));
+    EXPECT_EQ (shownName (0), processor.getSourceStatus (0).name);
+}
+} // namespace
