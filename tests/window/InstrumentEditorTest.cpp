@@ -253,7 +253,8 @@ TEST_F (EditorHeader, ThePresetBarsNextButtonLoadsTheNextProgram)
 }
 
 // The source menu opens on a click on the layer's name; the keyboard picks an entry. With an empty
-// library the first entries that can be chosen are the built-in sources.
+// library the first entry that can be chosen is the "Built-in" submenu: the right arrow opens it on
+// its first wave, which T1 of "Init" does not play, and Return takes it.
 TEST_F (InstrumentEditor, TheSourceMenuTakesAChoiceFromTheKeyboard)
 {
     const auto sourceBefore = session().stateTree().getChildWithName ("EXTRA").getProperty ("layer0").toString();
@@ -263,7 +264,8 @@ TEST_F (InstrumentEditor, TheSourceMenuTakesAChoiceFromTheKeyboard)
     Session::settle (400);
     EXPECT_FALSE (Session::windowsShownSince (shownBefore).empty()) << "no menu window opened";
     session().tapKey ("Down");
-    session().tapKey ("Down");
+    session().tapKey ("Right");
+    Session::settle (200);
     session().tapKey ("Return");
 
     EXPECT_TRUE (Session::settleUntil ([&] {

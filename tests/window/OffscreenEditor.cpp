@@ -63,9 +63,16 @@ juce::RectangleList<int> OffscreenEditor::liveAreas()
 {
     juce::RectangleList<int> areas;
     if (const auto* result = layout())
+    {
+        // The workspace's boxes show still pictures of what the layers play, which both editors
+        // paint alike; the views elsewhere move with the sound.
+        const auto* work = result->findCell (tw::layout::workCellName);
+        const auto workspace = work != nullptr ? cell (work->name) : juce::Rectangle<float>();
         for (const auto& c : result->cells)
-            if (c.kind == tw::layout::areaCell && c.name != tw::layout::sourceCellName && c.name != tw::layout::workCellName)
+            if (c.kind == tw::layout::areaCell && c.name != tw::layout::sourceCellName && c.name != tw::layout::workCellName
+                && ! workspace.contains (cell (c.name)))
                 areas.add (cell (c.name).getSmallestIntegerContainer().expanded (liveMargin));
+    }
 
     find ([&] (juce::Component& component) {
         if ((double) component.getProperties().getWithDefault ("modDepth", 0.0) != 0.0)

@@ -39,8 +39,9 @@ public:
     juce::Image backdrop();
 
     /** Where the picture changes with the sound while it plays and so cannot match a picture taken
-        at another moment: the live views (the layout's view and workspace cells) and the controls
-        that show modulation. Empty for an editor without any. */
+        at another moment: the live views (the layout's view cells) and the controls that show
+        modulation. The layer boxes of the workspace show still pictures and are compared. Empty
+        for an editor without any. */
     juce::RectangleList<int> liveAreas();
 
     /** The first component inside the editor, depth first, for which the test holds; null when none. */
