@@ -8,6 +8,7 @@
 #include "toolkit/help/HelpBar.h"
 #include "toolkit/layout/Binding.h"
 #include "toolkit/layout/SectionPainting.h"
+#include "toolkit/style/Style.h"
 
 namespace halvane
 {
@@ -151,6 +152,25 @@ void HalvaneEditor::paintBody (juce::Graphics& g, juce::Rectangle<int>)
     tw::layout::paintSections (solvedLayout, g, scale(), {});
 }
 
+void HalvaneEditor::paint (juce::Graphics& g)
+{
+    const auto w = getWidth(), h = getHeight();
+    const auto k = tw::pixelScale (g);
+    const auto pixelWidth = juce::jmax (1, juce::roundToInt ((float) w * k));
+    const auto pixelHeight = juce::jmax (1, juce::roundToInt ((float) h * k));
+
+    if (behindComponents.getWidth() != pixelWidth || behindComponents.getHeight() != pixelHeight)
+    {
+        behindComponents = juce::Image (juce::Image::RGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
+        juce::Graphics still (behindComponents);
+        still.addTransform (juce::AffineTransform::scale ((float) pixelWidth / (float) juce::jmax (w, 1),
+                                                          (float) pixelHeight / (float) juce::jmax (h, 1)));
+        ambient::EditorBase::paint (still);
+    }
+
+    g.drawImage (behindComponents, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+
 void HalvaneEditor::timerCallback()
 {
     refreshStatuses();
@@ -181,9 +201,13 @@ void HalvaneEditor::refreshSourceNames()
 
 void HalvaneEditor::setModulation (ambient::Knob& knob, float depth, float value)
 {
+    // A ring that has not moved (no note sounds, or the drift is off) is not repainted.
     auto& properties = knob.slider.getProperties();
-    properties.set ("modDepth", (double) depth);
-    properties.set ("modValue", (double) juce::jlimit (-1.0f, 1.0f, value));
+    const juce::var newDepth ((double) depth), newValue ((double) juce::jlimit (-1.0f, 1.0f, value));
+    if (properties.contains ("modDepth") && properties["modDepth"] == newDepth && properties["modValue"] == newValue)
+        return;
+    properties.set ("modDepth", newDepth);
+    properties.set ("modValue", newValue);
     knob.slider.repaint();
 }
 

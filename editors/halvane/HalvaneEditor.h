@@ -51,10 +51,16 @@ public:
     void layoutBody (juce::Rectangle<int> body) override;
     void paintBody (juce::Graphics& g, juce::Rectangle<int> body) override;
 
+    /** Draws what lies behind the components (backdrop, header band, section panels, titles and
+        captions), which never changes at a size, from a picture made once per size and pixel
+        density: a knob's ring repainted 30 times a second costs a copy of its rectangle. */
+    void paint (juce::Graphics& g) override;
+
     /** One tick of the live displays; the timer calls it every 33 ms. */
     void timerCallback() override;
 
-    /** Sets a knob's modulation ring: its depth, and its position clamped to -1..1. */
+    /** Sets a knob's modulation ring: its depth, and its position clamped to -1..1; repaints
+        the knob's dial when either changed. */
     static void setModulation (ambient::Knob& knob, float depth, float value);
 
     /** The knob that shows a parameter, or null. */
@@ -135,6 +141,7 @@ private:
         std::array<const juce::RangedAudioParameter*, 4> envelope; // attack, decay, sustain, release
     };
     const Shown shown;
+    juce::Image behindComponents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvaneEditor)
 };

@@ -85,6 +85,34 @@ TEST_F (DriftFieldTest, AHeldNoteWithoutDriftStoresOnePointPerLayerAndThenNothin
     EXPECT_EQ (field.repaints, 2) << "a level change within 0.0001 is no move";
 }
 
+// A display of 100 Hz (a virtual one) ticks every 10 ms; the field moves on every tick but shows
+// a new picture every other one, and a move on a skipped tick is shown on the next.
+TEST_F (DriftFieldTest, AFastDisplayGetsAtMostSixtyPicturesASecond)
+{
+    hold (1);
+    const auto run = [this] (double seconds, int ticks)
+    {
+        field.repaints = 0;
+        for (int i = 0; i < ticks; ++i)
+        {
+            publishLayer (processor, 0, (float) i * 0.001f, 0.0f, 0.1f);
+            field.tick (seconds);
+        }
+        return field.repaints;
+    };
+    EXPECT_EQ (run (1.0 / 100.0, 100), 50);
+    EXPECT_EQ (run (1.0 / 60.0, 60), 60) << "a 60 Hz display gets every frame";
+
+    field.repaints = 0;
+    publishLayer (processor, 0, 0.5f, 0.0f, 0.1f);
+    field.tick (0.001);
+    EXPECT_EQ (field.repaints, 0);
+    field.tick (0.016);
+    EXPECT_EQ (field.repaints, 1) << "the move waits for the next tick, not for the next move";
+    field.tick (0.016);
+    EXPECT_EQ (field.repaints, 1);
+}
+
 TEST_F (DriftFieldTest, TrailsTakeAPointAtMostEveryTwelfthOfASecondAndKeepTheLast64)
 {
     hold (2);

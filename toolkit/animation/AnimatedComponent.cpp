@@ -6,10 +6,42 @@ namespace tw
 {
 
 AnimatedComponent::AnimatedComponent()
-    : fallback ([this] { if (isShowing()) onFallbackTimer (clockSeconds()); }),
-      frames (this, [this] { if (isShowing()) onFrame (clockSeconds()); })
+    : fallback ([this]
+      {
+          const auto now = clockSeconds();
+          if (now - lastFrameClock > 0.2 && showing (now))
+              onFallbackTimer (now);
+      }),
+      frames (this, [this]
+      {
+          const auto now = clockSeconds();
+          if (showing (now))
+              onFrame (now);
+      })
 {
     fallback.startTimer (33);
+}
+
+// Component::isShowing asks the window system whether the window is minimised, a round trip to
+// the X server on Linux, which several views at 60 frames a second make a real cost. Visibility
+// is still checked on every frame; the window's state is asked for at most four times a second.
+bool AnimatedComponent::showing (double now)
+{
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return false;
+
+    if (peer != askedPeer || now - minimisedAskedAt > minimisedAskInterval || now < minimisedAskedAt)
+    {
+        askedPeer = peer;
+        minimised = peer->isMinimised();
+        minimisedAskedAt = now;
+    }
+    return ! minimised;
 }
 
 AnimatedComponent::~AnimatedComponent() = default;

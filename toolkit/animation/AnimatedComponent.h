@@ -58,6 +58,15 @@ private:
 
     static double clockSeconds() noexcept;
 
+    /** Whether the view is showing: visible up to a window that is not minimised, the window's
+        state taken from the window system at most every minimisedAskInterval seconds. */
+    bool showing (double now);
+
+    static constexpr double minimisedAskInterval = 0.25;
+    juce::ComponentPeer* askedPeer = nullptr;
+    double minimisedAskedAt = 0.0;
+    bool minimised = false;
+
     double lastFrameTime = 0.0;  // the previous vertical blank; 0 before the first
     double lastFrameClock = 0.0; // the counter at the previous vertical blank
     Fallback fallback;

@@ -128,7 +128,10 @@ void DriftField::tick (double seconds)
             positions[i] = p;
             changed = true;
             if (due || trails[i].count == 0)
+            {
                 trails[i].add (p);
+                ++trailsVersion;
+            }
         }
     }
 
@@ -141,10 +144,17 @@ void DriftField::tick (double seconds)
     if (range != lastRange)
     {
         lastRange = range;
-        requestRepaint();
+        changed = true;
     }
-    else if (changed)
+
+    // A display faster than 60 Hz (or a virtual one ticking at 100) shows no more than 60
+    // pictures a second: the positions move slowly, and each picture costs the message thread.
+    repaintPending = repaintPending || changed;
+    sinceRepaint += seconds;
+    if (repaintPending && sinceRepaint >= minimumRepaintInterval)
     {
+        repaintPending = false;
+        sinceRepaint = 0.0;
         requestRepaint();
     }
 }
@@ -165,33 +175,46 @@ void DriftField::paint (juce::Graphics& g)
         drawBackground (still, bounds, u);
     }
 
-    g.setOpacity (1.0f);
-    g.drawImage (backgroundImage, bounds, juce::RectanglePlacement::stretchToFit);
-
     const auto plot = plotArea (w, h, u);
     const auto range = verticalRange();
     const auto brightness = active ? 1.0f : 0.45f;
+
+    // Most of each trail is still between two stored points: it is drawn once per point, over
+    // the background, and every frame adds only the newest segments and the dots.
+    if (trailsImage.getBounds() != backgroundImage.getBounds() || drawnTrails.version != trailsVersion
+        || drawnTrails.range != range || drawnTrails.brightness != brightness)
+    {
+        if (trailsImage.getBounds() != backgroundImage.getBounds())
+            trailsImage = juce::Image (juce::Image::ARGB, backgroundImage.getWidth(), backgroundImage.getHeight(), true,
+                                       juce::SoftwareImageType());
+        juce::Graphics still (trailsImage);
+        still.drawImageAt (backgroundImage, 0, 0);
+        still.addTransform (juce::AffineTransform::scale ((float) nw / juce::jmax (w, 1.0f), (float) nh / juce::jmax (h, 1.0f)));
+        for (int layer = (int) trails.size() - 1; layer >= 0; --layer)
+            paintSegments (still, layer, plot, range, brightness, u, 1, trails[(size_t) layer].count - 1);
+        drawnTrails = { trailsVersion, range, brightness };
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImage (trailsImage, bounds, juce::RectanglePlacement::stretchToFit);
+
     g.setFont (tw::monoFont (10.0f * u, false));
     std::vector<juce::Rectangle<float>> placed;
     placed.reserve (trails.size());
     for (int layer = (int) trails.size() - 1; layer >= 0; --layer)
-        paintLayer (g, layer, plot, range, brightness, u, placed);
+        paintHead (g, layer, plot, range, brightness, u, placed);
 }
 
-void DriftField::paintLayer (juce::Graphics& g, int layer, juce::Rectangle<float> plot, float range, float brightness,
-                             float u, std::vector<juce::Rectangle<float>>& placed) const
+void DriftField::paintSegments (juce::Graphics& g, int layer, juce::Rectangle<float> plot, float range, float brightness,
+                                float u, int first, int last) const
 {
     const auto& trail = trails[(size_t) layer];
-    if (trail.count == 0)
-        return;
-
     const auto tint = tw::accent (layer);
-    const auto light = juce::Colour (tw::palette::text);
     const auto now = positions[(size_t) layer];
 
     // Older segments fade out; each is a faint wide stroke under a brighter thin one.
     const auto stored = trail.count;
-    for (int k = 1; k <= stored; ++k)
+    for (int k = juce::jmax (1, first); k <= juce::jmin (last, stored); ++k)
     {
         const auto from = locate (trail.oldest (k - 1), plot, range);
         const auto to = locate (k < stored ? trail.oldest (k) : now, plot, range);
@@ -202,7 +225,20 @@ void DriftField::paintLayer (juce::Graphics& g, int layer, juce::Rectangle<float
         g.setColour (tint.withAlpha (juce::jlimit (0.0f, 1.0f, (0.62f * z * z + 0.1f) * brightness)));
         g.drawLine (segment, juce::jmax (1.25f * u, 1.0f));
     }
+}
 
+void DriftField::paintHead (juce::Graphics& g, int layer, juce::Rectangle<float> plot, float range, float brightness,
+                            float u, std::vector<juce::Rectangle<float>>& placed) const
+{
+    const auto stored = trails[(size_t) layer].count;
+    if (stored == 0)
+        return;
+
+    paintSegments (g, layer, plot, range, brightness, u, stored, stored);
+
+    const auto tint = tw::accent (layer);
+    const auto light = juce::Colour (tw::palette::text);
+    const auto now = positions[(size_t) layer];
     const auto dot = locate (now, plot, range);
     const auto lv = juce::jlimit (0.0f, 1.0f, now.level * 4.0f);
     const auto a = (0.3f * lv + 0.7f) * brightness;

@@ -17,8 +17,9 @@ class HalvaneProcessor;
 
     It reads the meters that the audio thread publishes after every block and two parameter
     cells, once per display frame, and repaints only when a position, the activity or the
-    vertical range changed, so a silent instrument costs no repaints. While no voice sounds
-    nothing is sampled: the trails and dots stay where they were, dimmed.
+    vertical range changed, and at most 60 times a second, so a silent instrument costs no
+    repaints. While no voice sounds nothing is sampled: the trails and dots stay where they were,
+    dimmed.
 
     It is a trace only in how it is ticked and placed: its own tick and paint replace the
     trace's sampling and trail. Everything that does not move is drawn once into a picture at
@@ -49,6 +50,8 @@ public:
     };
 
     static constexpr double storeInterval = 1.0 / 12.0;
+    /** The shortest time between two repaints: a little under a 60 Hz frame. */
+    static constexpr double minimumRepaintInterval = 0.9 / 60.0;
 
     explicit DriftField (HalvaneProcessor& processor);
 
@@ -86,8 +89,13 @@ protected:
     virtual void requestRepaint() { repaint(); }
 
 private:
-    void paintLayer (juce::Graphics& g, int layer, juce::Rectangle<float> plot, float range, float brightness,
-                     float u, std::vector<juce::Rectangle<float>>& placed) const;
+    /** Segments first to last (1 is the oldest; the last, count, ends at the current position)
+        of a layer's trail. */
+    void paintSegments (juce::Graphics& g, int layer, juce::Rectangle<float> plot, float range, float brightness,
+                        float u, int first, int last) const;
+    /** What moves on every frame: the trail's newest segment, the dot and its label. */
+    void paintHead (juce::Graphics& g, int layer, juce::Rectangle<float> plot, float range, float brightness,
+                    float u, std::vector<juce::Rectangle<float>>& placed) const;
 
     HalvaneProcessor& processor;
     std::array<Trail, 3> trails;
@@ -95,8 +103,19 @@ private:
     bool active = false;
     bool seeded = false;
     double clock = 0.0;
+    double sinceRepaint = minimumRepaintInterval;
+    bool repaintPending = false;
     float lastRange = 0.0f;
     juce::Image backgroundImage;
+    /** The background with the trails up to their last stored points, which change only when a
+        point is stored (12 times a second), drawn at the background's size. */
+    juce::Image trailsImage;
+    int trailsVersion = 0;      // counts stored points
+    struct
+    {
+        int version = -1;
+        float range = 0.0f, brightness = 0.0f;
+    } drawnTrails;
     const std::atomic<float>* pitchDriftCell = nullptr;
     const std::atomic<float>* flutterCell = nullptr;
 
