@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // The instrument editor used as a person uses it: presses, drags, double-clicks and keys sent as X
 // events to the hosted window, at places taken from the editor's solved layout (and, for the
 // header's bars, from the same editor laid out off-screen), never from typed-in pixels. What the
@@ -149,6 +151,25 @@ protected:
         return sound;
     }
 
+    /** Whether two sounds are the same for the host: every parameter's value equal but for the
+        rounding step that its trip through the host as a normalised float may add (the host
+        sends a value it was told back to the plug-in, at its own moment), all else equal. */
+    static bool sameSound (const juce::ValueTree& a, const juce::ValueTree& b)
+    {
+        auto matched = b.createCopy();
+        for (int i = 0; i < a.getNumChildren(); ++i)
+        {
+            const auto mine = a.getChild (i);
+            auto other = matched.getChildWithProperty ("id", mine.getProperty ("id"));
+            if (! mine.hasType ("PARAM") || ! other.isValid())
+                continue;
+            const auto x = (double) mine.getProperty ("value"), y = (double) other.getProperty ("value");
+            if (std::abs (x - y) <= 1.0e-5 * juce::jmax (1.0, std::abs (x)))
+                other.setProperty ("value", mine.getProperty ("value"), nullptr);
+        }
+        return a.isEquivalentTo (matched);
+    }
+
     Session& session() const { return *sessionHolder; }
 
     std::unique_ptr<Session> sessionHolder;
@@ -229,12 +250,12 @@ TEST_F (EditorHeader, RandomChangesTheSoundAndUndoAndRedoStepThroughIt)
         << "undo did not light up";
 
     session().click (centreOfNamed ("undo"));
-    EXPECT_TRUE (Session::settleUntil ([&] { return soundOf (session().stateTree()).isEquivalentTo (saved); }, 2000))
+    EXPECT_TRUE (Session::settleUntil ([&] { return sameSound (soundOf (session().stateTree()), saved); }, 2000))
         << "undo did not bring back the saved sound exactly";
     Session::settle (300);
 
     session().click (centreOfNamed ("redo"));
-    EXPECT_TRUE (Session::settleUntil ([&] { return soundOf (session().stateTree()).isEquivalentTo (randomised); }, 2000))
+    EXPECT_TRUE (Session::settleUntil ([&] { return sameSound (soundOf (session().stateTree()), randomised); }, 2000))
         << "redo did not bring back the random sound";
 }
 
