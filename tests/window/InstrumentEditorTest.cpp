@@ -310,14 +310,33 @@ TEST_F (InstrumentEditor, DraggingALayerBoxsRegionEdgeSetsItsLength)
     tree.getChildWithProperty ("id", "t1_len").setProperty ("value", 100.0, nullptr);
     const auto block = testhost::hostStateWith (session().instance(), tree);
     session().instance().setStateInformation (block.getData(), (int) block.getSize());
-    Session::settle (1500); // the frozen source is taken from the render and analysed
-    session().host().take();
 
     const auto box = own->cell (halvane::HalvaneLayout::boxCell (0));
     const auto unit = (float) session().viewOnDisplay().getWidth() / (float) own->layout()->width;
     const auto plotLeft = box.getX() + 3.0f * unit;
     const auto plotWidth = box.getWidth() - 6.0f * unit;
     const auto y = box.getCentreY();
+
+    // The frozen source is taken from the one-time render and analysed on the loader thread,
+    // which takes longer the slower the build: wait until the box draws the region's end edge, in
+    // the region blue, at the plot's right end.
+    const auto endEdge = juce::Rectangle<float> (plotLeft + plotWidth - 2.0f, y - box.getHeight() / 4.0f, 4.0f,
+                                                 box.getHeight() / 2.0f).getSmallestIntegerContainer();
+    const auto showsEndEdge = [&]
+    {
+        const auto area = shownArea (endEdge);
+        for (int py = 0; py < area.getHeight(); ++py)
+            for (int px = 0; px < area.getWidth(); ++px)
+            {
+                const auto c = area.getPixelAt (px, py);
+                if (std::abs (c.getRed() - 0x79) < 24 && std::abs (c.getGreen() - 0xa8) < 24 && std::abs (c.getBlue() - 0xb8) < 24)
+                    return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE (Session::settleUntil (showsEndEdge, 30000)) << "the box never showed the frozen source's region";
+    Session::settle (100);
+    session().host().take();
     session().drag (session().onDisplay ({ plotLeft + plotWidth, y }), session().onDisplay ({ plotLeft + 0.6f * plotWidth, y }));
 
     const auto events = session().host().take();
