@@ -111,8 +111,13 @@ TEST (SourceMenu, TicksOnlyWhatTheLayerPlaysWithThePlatformsLetterCase)
     const auto folder = processor.library (0);
 
     EXPECT_EQ (tickedIn (menu::build (0, folder, SourceRef::frozen (2))).joinIntoString ("|"), "300002");
+    // Where letter case tells names apart the two files are two, and only the one playing is
+    // ticked; elsewhere they are one file, which a path in other letters also names.
     const auto playing = SourceRef::fromFile (folder.files[0]);
-    EXPECT_EQ (tickedIn (menu::build (0, folder, playing)).size(), juce::File::areFileNamesCaseSensitive() ? 1 : 2);
+    EXPECT_EQ (folder.files.size(), juce::File::areFileNamesCaseSensitive() ? 2u : 1u);
+    EXPECT_EQ (tickedIn (menu::build (0, folder, playing)).size(), 1);
+    const auto otherLetters = SourceRef::fromFile (juce::File (folder.files[0].getFullPathName().toUpperCase()));
+    EXPECT_EQ (tickedIn (menu::build (0, folder, otherLetters)).size(), juce::File::areFileNamesCaseSensitive() ? 0 : 1);
 
     const auto tx = menu::build (2, processor.library (2), SourceRef::builtIn (6));
     ASSERT_NE (submenu (tx, "Built-in"), nullptr);
@@ -149,9 +154,11 @@ TEST (SourceMenu, EachResultIdMeansOneThing)
 {
     using Action = menu::Choice::Action;
     const std::vector<juce::File> files { juce::File ("/lib/a.wav"), juce::File ("/lib/b.wav") };
+    // A file's source is its full path as this platform writes it.
+    const auto a = files[0].getFullPathName(), b = files[1].getFullPathName();
     const struct { int id; Action action; juce::String source; } cases[] = {
         { 0, Action::nothing, {} },        { -1, Action::nothing, {} },        { 3, Action::nothing, {} },
-        { 1, Action::choose, "/lib/a.wav" }, { 2, Action::choose, "/lib/b.wav" }, { 100003, Action::choose, "builtin:3" },
+        { 1, Action::choose, a },          { 2, Action::choose, b },           { 100003, Action::choose, "builtin:3" },
         { 300002, Action::choose, "frozen:2" }, { 300100, Action::nothing, {} }, { 200005, Action::choose, "none" },
         { 200001, Action::random, {} },    { 200002, Action::browse, {} },     { 200003, Action::rescan, {} },
         { 200004, Action::openFolder, {} }, { 250000, Action::nothing, {} },   { 200000, Action::nothing, {} },
