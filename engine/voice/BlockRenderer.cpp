@@ -484,16 +484,6 @@ void BlockRenderer::beginVoice (int index, int count) noexcept
     v.beginMix (count, *params);
 }
 
-void BlockRenderer::finishVoice (int index, int count) noexcept
-{
-    auto& params = *mixing[(size_t) index];
-    voices[(size_t) index].endMix (count, params);
-
-    if (&params != &block)
-        for (int j = 0; j < numLayers; ++j)
-            block.layerEnergy[(size_t) j] += params.layerEnergy[(size_t) j];
-}
-
 void BlockRenderer::finishGroup (const int* indices, int size, float* left, float* right, int count) noexcept
 {
     Voice* group[Voice::maxGroup] {};
@@ -507,8 +497,14 @@ void BlockRenderer::finishGroup (const int* indices, int size, float* left, floa
     Voice::mixTonalLayers (group, params, size, count);
     Voice::renderTextures (group, size, count);
     for (int v = 0; v < size; ++v)
-        finishVoice (indices[v], count);
-    Voice::shapeOutputs (group, size, left, right, count, block.filterType);
+        group[v]->endMix (count, *params[v]);
+    Voice::shapeOutputs (group, params, size, left, right, count, block.filterType);
+
+    // A VARY voice sums its layers' energies in its own parameters; the meters show the block's.
+    for (int v = 0; v < size; ++v)
+        if (params[v] != &block)
+            for (int j = 0; j < numLayers; ++j)
+                block.layerEnergy[(size_t) j] += params[v]->layerEnergy[(size_t) j];
 }
 
 BlockParams& BlockRenderer::variedParams (int voice) noexcept

@@ -107,7 +107,6 @@ private:
 
     void renderRange (float* left, float* right, int start, int length) noexcept;
     void beginVoice (int index, int count) noexcept;
-    void finishVoice (int index, int count) noexcept;
     void finishGroup (const int* indices, int size, float* left, float* right, int count) noexcept;
     BlockParams& variedParams (int voice) noexcept;
     void handOver (int layer, int count) noexcept;

@@ -152,7 +152,7 @@ void Voice::render (float* left, float* right, int count, BlockParams& params) n
     beginMix (count, params);
     mixTonalLayers (&self, &own, 1, count);
     endMix (count, params);
-    shapeOutputs (&self, 1, left, right, count, params.filterType);
+    shapeOutputs (&self, &own, 1, left, right, count, params.filterType);
 }
 
 void Voice::beginMix (int count, BlockParams& params) noexcept
@@ -281,11 +281,6 @@ void Voice::endMix (int count, BlockParams& params) noexcept
     pendingTextureFile = false;
 
     finishLayer (textureLayer, textureGains);
-
-    // The layers in their order, each ramped from its last gains to its new ones.
-    layerMixer() (layerMix.data(), numLayers, scratch.voiceLeft.data(), scratch.voiceRight.data(),
-                  params.layerEnergy.data(), count);
-
     updateFilter ((float) count / params.sampleRate, params);
 }
 
@@ -420,8 +415,8 @@ void Voice::setFilter() noexcept
                      filterPlan.sampleRate);
 }
 
-void Voice::shapeOutputs (Voice* const* voices, int numVoices, float* left, float* right, int count,
-                          int filterType) noexcept
+void Voice::shapeOutputs (Voice* const* voices, BlockParams* const* params, int numVoices, float* left,
+                          float* right, int count, int filterType) noexcept
 {
     count = std::min (count, maxBlockSize);
     numVoices = std::min (numVoices, maxGroup);
@@ -437,7 +432,7 @@ void Voice::shapeOutputs (Voice* const* voices, int numVoices, float* left, floa
     for (int v = 0; v < numVoices; ++v)
     {
         auto& voice = *voices[v];
-        filtered[v] = { voice.scratch.voiceLeft.data(), voice.scratch.voiceRight.data(), voice.scratch.unisonLeft.data(),
+        filtered[v] = { voice.layerMix.data(), params[v]->layerEnergy.data(), voice.scratch.unisonLeft.data(),
                         &voice.filter };
     }
 

@@ -109,16 +109,16 @@ struct Voice
         every layer's drift on by count (<= 32) samples and readies the tonal layers;
         mixTonalLayers renders and mixes the tonal layers of those voices that began, with their
         parameters, their set-ups side by side; renderTextures renders at once the built-in
-        textures of those voices that play the first kind due; endMix mixes the texture layer
-        (rendering it if still due) and sets the filter; shapeOutputs filters and shapes the mix
-        of each voice, which all mixed the same count, and adds them to both outputs in the order
-        given. */
+        textures of those voices that play the first kind due; endMix readies the texture layer
+        (rendering it if still due) and sets the filter; shapeOutputs mixes the layers of each
+        voice, which all began the same count, adds their energies to its parameters, filters and
+        shapes the mix and adds them to both outputs in the order given. */
     void beginMix (int count, BlockParams& params) noexcept;
     static void mixTonalLayers (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept;
     static void renderTextures (Voice* const* voices, int numVoices, int count) noexcept;
     void endMix (int count, BlockParams& params) noexcept;
-    static void shapeOutputs (Voice* const* voices, int numVoices, float* left, float* right, int count,
-                              int filterType) noexcept;
+    static void shapeOutputs (Voice* const* voices, BlockParams* const* params, int numVoices, float* left,
+                              float* right, int count, int filterType) noexcept;
 
     /** Releases from the current level over the release time. */
     void release() noexcept;
@@ -138,7 +138,6 @@ private:
     struct Scratch
     {
         std::array<std::array<float, maxBlockSize>, numLayers> layerLeft {}, layerRight {}; // each layer's own
-        std::array<float, maxBlockSize> voiceLeft {}, voiceRight {};
         std::array<float, maxBlockSize> unisonLeft {}, unisonRight {};
     };
 
@@ -185,7 +184,7 @@ private:
 
     Scratch scratch;
     std::array<TonalPlan, textureLayer> tonalPlans; // between beginMix and mixTonalLayers
-    std::array<LayerMixInput, numLayers> layerMix;  // each layer's part, mixed in endMix
+    std::array<LayerMixInput, numLayers> layerMix;  // each layer's part, mixed in shapeOutputs
     FilterPlan filterPlan;                           // between endMix and shapeOutputs
     LayerGains textureGains;   // between beginMix and endMix
     int pendingTexture = -1;   // the built-in texture kind still to render in this sub-block, or -1

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/voice/LayerMixKernel.h"
 #include "engine/voice/VoiceKernels.h"
 #include "engine/dsp/TinyStates.h"
 
@@ -9,14 +10,14 @@
 
 #include <algorithm>
 
-// The loop that runs the voices' filters and adds their shaped outputs, written once for any lane
-// width, one voice in each lane, for the two files that build the voice kernels (and only those).
-// Everything here is a template on the lanes, so that no function compiled for a wider
-// instruction set can stand in for a narrower one at link time.
+// The loop that mixes the voices' layers, runs the mixes through their filters and adds their
+// shaped outputs, written once for any lane width, one voice in each lane, for the two files that
+// build the voice kernels (and only those). Everything here is a template on the lanes, so that
+// no function compiled for a wider instruction set can stand in for a narrower one at link time.
 //
 // A Lanes type gives: width; Float, with the plain IEEE operators lane by lane; load and store
-// (unaligned); gather (a value of each of up to width voices, zero past the last); and transpose
-// (width rows of width into columns, in place).
+// (unaligned); gather (a value of each of up to width voices, zero past the last); transpose
+// (width rows of width into columns, in place); and what the mixing asks (LayerMixKernel.h).
 namespace halvane
 {
 
@@ -30,12 +31,12 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
     constexpr int maxCount = 32;
 
     alignas (32) static const float silence[maxCount + lanes] {};
-    const float* inputs[2][lanes];
+    static constexpr LayerMixInput noLayers[maxMixedLayers] {};
+    VoiceLayerMix mixes[lanes];
     const float* gains[lanes] {};
     for (int v = 0; v < lanes; ++v)
     {
-        inputs[0][v] = v < numVoices ? voices[v].left : silence;
-        inputs[1][v] = v < numVoices ? voices[v].right : silence;
+        mixes[v].begin (v < numVoices ? voices[v].layers : noLayers, count);
         gains[v] = v < numVoices ? voices[v].gains : silence;
     }
 
@@ -77,13 +78,10 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
     int i = 0;
     for (; i + lanes <= count; i += lanes)
     {
-        // A run of samples of every voice turns into steps of all the lanes, and back.
+        // A run of samples of every voice's mix turns into steps of all the lanes, and back.
         F l[lanes], r[lanes];
         for (int v = 0; v < lanes; ++v)
-        {
-            l[v] = Lanes::load (inputs[0][v] + i);
-            r[v] = Lanes::load (inputs[1][v] + i);
-        }
+            mixes[v].template run<Lanes> (i, l[v], r[v]);
         transpose (l);
         transpose (r);
         for (int n = 0; n < lanes; ++n)
@@ -97,12 +95,17 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
         addRuns (right + i, r, i);
     }
 
-    for (; i < count; ++i)
+    // The samples short of a run, mixed into rows from the first of them, then a step at a time.
+    float mixedLeft[lanes][lanes], mixedRight[lanes][lanes];
+    for (int v = 0; v < numVoices; ++v)
+        mixes[v].template finish<Lanes> (i, count, mixedLeft[v], mixedRight[v], voices[v].energies);
+
+    for (int k = 0; i < count; ++i, ++k)
     {
-        const auto at = [i] (const float* const* from) { return Lanes::gather (lanes, [&] (int v) { return from[v][i]; }); };
+        const auto at = [&] (const float (*rows)[lanes]) { return Lanes::gather (numVoices, [&] (int v) { return rows[v][k]; }); };
         alignas (32) float wetLeft[lanes], wetRight[lanes];
-        Lanes::store (wetLeft, step (at (inputs[0]), leftIc1, leftIc2));
-        Lanes::store (wetRight, step (at (inputs[1]), rightIc1, rightIc2));
+        Lanes::store (wetLeft, step (at (mixedLeft), leftIc1, leftIc2));
+        Lanes::store (wetRight, step (at (mixedRight), rightIc1, rightIc2));
         for (int v = 0; v < numVoices; ++v)
         {
             left[i] += wetLeft[v] * gains[v][i];

@@ -5,11 +5,11 @@
 namespace halvane
 {
 
-// The loops that take a group of voices through the end of a sub-block side by side: mixing each
-// voice's layers, and running the voices' filters. Each is written once for any lane width (in
-// LayerMixKernel.h and VoiceFilterKernel.h) and built in two files, VoiceKernelsNarrow.cpp for
-// SSE2 and VoiceKernelsWide.cpp for AVX2; prepareVoiceKernels picks the widest the processor
-// runs. Every width gives the same samples.
+// The loop that takes a group of voices through the end of a sub-block side by side: mixing each
+// voice's layers and running the mix through its filter, one voice in each lane. It is written
+// once for any lane width (in VoiceFilterKernel.h, with the mixing in LayerMixKernel.h) and built
+// in two files, VoiceKernelsNarrow.cpp for SSE2 and VoiceKernelsWide.cpp for AVX2;
+// prepareVoiceKernels picks the widest the processor runs. Every width gives the same samples.
 
 /** One layer's part of a voice's sub-block: its samples, the gains it ramps from (last) and
     to (new), and whether it sounds at all. */
@@ -24,35 +24,24 @@ struct LayerMixInput
 
 constexpr int maxMixedLayers = 3;
 
-/** Writes count (<= 32) samples of the sum of the sounding layers, in their order, into left and
-    right: each layer's samples times its gains, which run linearly from the last to the new and
-    reach the new at the last sample. Adds to energies[j] the sum of the squares of both channels of
-    layer j's part. */
-using LayerMixer = void (*) (const LayerMixInput* layers, int numLayers, float* left, float* right,
-                             float* energies, int count);
-
-/** Four lanes in SSE2, which every processor the instrument runs on has. */
-void mixLayersNarrow (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies,
-                      int count) noexcept;
-
-/** Eight lanes in AVX2: call it only where the processor has it. */
-void mixLayersWide (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies,
-                    int count) noexcept;
-
-/** One voice's part of the grouped filter: its mix, the gains that shape it sample by sample,
-    and its filter, whose states it leaves where they end. */
+/** One voice's part of the grouped filter: its layers (maxMixedLayers of them), the sums of their
+    squares it adds to, the gains that shape its filtered mix sample by sample, and its filter,
+    whose states it leaves where they end. */
 struct FilteredVoice
 {
-    const float* left = nullptr;
-    const float* right = nullptr;
+    const LayerMixInput* layers = nullptr;
+    float* energies = nullptr;
     const float* gains = nullptr;
     StereoSvf* filter = nullptr;
 };
 
 enum class VoiceFilterType { lowPass, bandPass, highPass };
 
-/** Filters each of numVoices voices' count (<= 32) samples with its own filter and adds them,
-    times their gains, to left and right, voice after voice in the order given. */
+/** For each of numVoices voices, over count (<= 32) samples: sums its sounding layers in their
+    order, each layer's samples times its gains, which run linearly from the last to the new and
+    reach the new at the last sample; adds to energies[j] the sum of the squares of both channels
+    of layer j's part; filters the sum with the voice's filter and adds it, times the voice's
+    gains, to left and right, voice after voice in the order given. */
 using VoiceFilter = void (*) (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left,
                               float* right, int count);
 
@@ -64,13 +53,11 @@ void filterVoicesNarrow (const FilteredVoice* voices, int numVoices, VoiceFilter
 void filterVoicesWide (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
                        int count) noexcept;
 
-/** Picks the widest layer mixing and filter loops the processor runs. Any thread; call it before
-    the first note: finding out reads the system's processor description, which no audio thread
-    may wait for. */
+/** Picks the widest voice loop the processor runs. Any thread; call it before the first note:
+    finding out reads the system's processor description, which no audio thread may wait for. */
 void prepareVoiceKernels();
 
-/** The loops prepareVoiceKernels picked (the narrow ones before it has run). */
-LayerMixer layerMixer() noexcept;
+/** The loop prepareVoiceKernels picked (the narrow one before it has run). */
 VoiceFilter voiceFilter() noexcept;
 
 } // namespace halvane

@@ -1,4 +1,3 @@
-#include "engine/voice/LayerMixKernel.h"
 #include "engine/voice/VoiceFilterKernel.h"
 
 #include "engine/dsp/WideLanes.h"
@@ -11,17 +10,14 @@ namespace halvane
 
 namespace
 {
-    struct WideMixLanes
+    struct WideFilterLanes
     {
-        static constexpr int width = 8;
-        using Float = __m256;
+        static constexpr int width = WideFloatLanes::count;
+        using Float = WideFloatLanes;
         using Quarter = QuarterMixLanes;
 
-        static Float splat (float x) noexcept { return _mm256_set1_ps (x); }
-        static Float add (Float a, Float b) noexcept { return _mm256_add_ps (a, b); }
-        static Float mul (Float a, Float b) noexcept { return _mm256_mul_ps (a, b); }
         static Float load (const float* p) noexcept { return _mm256_loadu_ps (p); }
-        static void store (float* p, Float v) noexcept { _mm256_storeu_ps (p, v); }
+        static void store (float* p, Float v) noexcept { _mm256_storeu_ps (p, v.v); }
         static Float ramp (float first) noexcept
         {
             return _mm256_add_ps (_mm256_set1_ps (first), _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
@@ -30,17 +26,8 @@ namespace
         /** The first four samples' squares, then the next four's, as a four-lane loop adds them. */
         static void addQuarters (__m128& sums, Float v) noexcept
         {
-            sums = _mm_add_ps (_mm_add_ps (sums, _mm256_castps256_ps128 (v)), _mm256_extractf128_ps (v, 1));
+            sums = _mm_add_ps (_mm_add_ps (sums, _mm256_castps256_ps128 (v.v)), _mm256_extractf128_ps (v.v, 1));
         }
-    };
-
-    struct WideFilterLanes
-    {
-        static constexpr int width = WideFloatLanes::count;
-        using Float = WideFloatLanes;
-
-        static Float load (const float* p) noexcept { return _mm256_loadu_ps (p); }
-        static void store (float* p, Float v) noexcept { _mm256_storeu_ps (p, v.v); }
 
         template <typename Field>
         static Float gather (int n, Field field) noexcept
@@ -51,19 +38,12 @@ namespace
     };
 }
 
-void mixLayersWide (const LayerMixInput* layers, int numLayers, float* left, float* right, float* energies,
-                    int count) noexcept
-{
-    mixLayers<WideMixLanes> (layers, numLayers, left, right, energies, count);
-
-    // The callers are SSE2 code, which would otherwise stall on the wide registers' upper halves.
-    _mm256_zeroupper();
-}
-
 void filterVoicesWide (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
                        int count) noexcept
 {
     filterVoices<WideFilterLanes> (voices, numVoices, type, left, right, count);
+
+    // The callers are SSE2 code, which would otherwise stall on the wide registers' upper halves.
     _mm256_zeroupper();
 }
 

@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceKernels.h"
+#include "engine/dsp/TinyStates.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
@@ -32,113 +33,145 @@ void mixOneByOne (const LayerMixInput* layers, int numLayers, float* left, float
     }
 }
 
-TEST (LayerMix, EveryWidthAddsTheLayersInTurnWithRampedGainsAndSumsTheSameEnergies)
+/** The plain loops: each voice's sounding layers added in turn to a cleared buffer, sample by
+    sample, through the voice's filter a sample at a time, then times its gains into the outputs,
+    voice after voice. */
+void shapeOneByOne (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
+                    int count)
 {
-    juce::Random random (2024);
-    std::vector<LayerMixer> mixers { mixLayersNarrow };
-    if (platform::hasAVX2())
-        mixers.push_back (mixLayersWide);
-
-    for (int trial = 0; trial < 500; ++trial)
+    for (int v = 0; v < numVoices; ++v)
     {
-        std::array<std::array<float, 32>, 6> samples;
-        for (auto& channel : samples)
-            for (auto& x : channel)
-                x = random.nextFloat() * 2.0f - 1.0f;
+        const auto& voice = voices[v];
+        std::array<float, 32> mixLeft, mixRight;
+        mixOneByOne (voice.layers, maxMixedLayers, mixLeft.data(), mixRight.data(), count);
 
-        std::array<LayerMixInput, maxMixedLayers> layers;
-        for (int j = 0; j < maxMixedLayers; ++j)
-            layers[(size_t) j] = { samples[(size_t) (2 * j)].data(), samples[(size_t) (2 * j + 1)].data(),
-                                   random.nextFloat(), random.nextFloat(), random.nextFloat(), random.nextFloat(),
-                                   random.nextInt (3) > 0 };
-
-        const auto count = 1 + random.nextInt (32);
-        std::array<float, 32> expectedLeft, expectedRight;
-        mixOneByOne (layers.data(), maxMixedLayers, expectedLeft.data(), expectedRight.data(), count);
-
-        std::array<float, maxMixedLayers> firstEnergies {};
-        for (size_t m = 0; m < mixers.size(); ++m)
+        auto& f = *voice.filter;
+        const auto filtered = [&] (int channel, float in)
         {
-            std::array<float, 32> left, right;
-            std::array<float, maxMixedLayers> energies { 0.5f, 0.25f, 0.125f };
-            mixers[m] (layers.data(), maxMixedLayers, left.data(), right.data(), energies.data(), count);
-
-            ASSERT_TRUE (std::equal (left.begin(), left.begin() + count, expectedLeft.begin())) << trial << ", width " << m;
-            ASSERT_TRUE (std::equal (right.begin(), right.begin() + count, expectedRight.begin())) << trial << ", width " << m;
-            if (m == 0)
-                firstEnergies = energies;
-            ASSERT_EQ (energies, firstEnergies) << trial;
-
-            for (int j = 0; j < maxMixedLayers; ++j)
+            const auto taps = f.tick (channel, in);
+            switch (type)
             {
-                double squares = 0.0;
-                for (int i = 0; i < count; ++i)
-                {
-                    const auto& layer = layers[(size_t) j];
-                    const auto l = (double) layer.left[i] * (layer.lastLeft + (layer.newLeft - layer.lastLeft) / (float) count * (float) (i + 1));
-                    const auto r = (double) layer.right[i] * (layer.lastRight + (layer.newRight - layer.lastRight) / (float) count * (float) (i + 1));
-                    squares += l * l + r * r;
-                }
-                const auto expected = (std::array<double, 3> { 0.5, 0.25, 0.125 })[(size_t) j] + (layers[(size_t) j].sounding ? squares : 0.0);
-                ASSERT_NEAR (energies[(size_t) j], expected, 1.0e-4 * (1.0 + expected)) << trial << ", layer " << j;
+                case VoiceFilterType::bandPass: return f.k * 1.4f * taps.band;
+                case VoiceFilterType::highPass: return in - f.k * taps.band - taps.low;
+                case VoiceFilterType::lowPass: break;
             }
+            return taps.low;
+        };
+
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] += filtered (0, mixLeft[(size_t) i]) * voice.gains[i];
+            right[i] += filtered (1, mixRight[(size_t) i]) * voice.gains[i];
+        }
+
+        for (int c = 0; c < 2; ++c)
+        {
+            f.ic1[c] = flushTiny (f.ic1[c]);
+            f.ic2[c] = flushTiny (f.ic2[c]);
         }
     }
 }
 
-TEST (VoiceFilters, EveryWidthFiltersEachVoiceInItsLaneAndAddsThemInTurn)
+/** The squares of a layer's ramped part, in doubles. */
+double squaresOf (const LayerMixInput& layer, int count)
 {
-    if (! platform::hasAVX2())
-        GTEST_SKIP() << "no AVX2 on this processor";
-
-    juce::Random random (77);
-    for (int trial = 0; trial < 300; ++trial)
+    double squares = 0.0;
+    for (int i = 0; i < count; ++i)
     {
-        const auto numVoices = 1 + random.nextInt (8);
+        const auto l = (double) layer.left[i] * (layer.lastLeft + (layer.newLeft - layer.lastLeft) / (float) count * (float) (i + 1));
+        const auto r = (double) layer.right[i] * (layer.lastRight + (layer.newRight - layer.lastRight) / (float) count * (float) (i + 1));
+        squares += l * l + r * r;
+    }
+    return squares;
+}
+
+TEST (VoiceFilters, EveryWidthMixesEachVoicesLayersFiltersThemInItsLaneAndAddsThemInTurn)
+{
+    std::vector<VoiceFilter> widths { filterVoicesNarrow };
+    if (platform::hasAVX2())
+        widths.push_back (filterVoicesWide);
+
+    constexpr int maxVoices = 8;
+    constexpr double startEnergies[] { 0.5, 0.25, 0.125 };
+    juce::Random random (77);
+    for (int trial = 0; trial < 500; ++trial)
+    {
+        const auto numVoices = 1 + random.nextInt (maxVoices);
         const auto count = 1 + random.nextInt (32);
         const auto type = (VoiceFilterType) random.nextInt (3);
 
-        std::array<std::array<float, 32>, 24> signals;
+        std::array<std::array<float, 32>, maxVoices * (2 * maxMixedLayers + 1)> signals;
         for (auto& signal : signals)
             for (auto& x : signal)
                 x = random.nextFloat() * 2.0f - 1.0f;
 
-        std::array<StereoSvf, 8> narrowFilters, wideFilters;
-        for (auto& f : narrowFilters)
+        std::array<std::array<LayerMixInput, maxMixedLayers>, maxVoices> layers;
+        std::array<StereoSvf, maxVoices> filters;
+        for (int v = 0; v < maxVoices; ++v)
         {
+            for (int j = 0; j < maxMixedLayers; ++j)
+                layers[(size_t) v][(size_t) j] = { signals[(size_t) (7 * v + 2 * j)].data(), signals[(size_t) (7 * v + 2 * j + 1)].data(),
+                                                   random.nextFloat(), random.nextFloat(), random.nextFloat(), random.nextFloat(),
+                                                   random.nextInt (3) > 0 };
+            auto& f = filters[(size_t) v];
             svfCoefficients (f, 100.0f + 8000.0f * random.nextFloat(), 0.5f + 5.0f * random.nextFloat(), 48000.0f);
             f.ic1[0] = random.nextFloat() - 0.5f;
             f.ic2[1] = random.nextFloat() - 0.5f;
         }
-        wideFilters = narrowFilters;
 
-        std::array<float, 32> narrowLeft, narrowRight, wideLeft, wideRight;
-        for (auto* out : { &narrowLeft, &narrowRight })
+        std::array<float, 32> startLeft, startRight;
+        for (auto* out : { &startLeft, &startRight })
             for (auto& x : *out)
                 x = random.nextFloat();
-        wideLeft = narrowLeft;
-        wideRight = narrowRight;
 
-        std::array<FilteredVoice, 8> narrowVoices, wideVoices;
-        for (int v = 0; v < numVoices; ++v)
+        // Runs one of the loops (or the plain ones) on fresh copies of the filters and outputs.
+        struct Result
         {
-            narrowVoices[(size_t) v] = { signals[(size_t) (3 * v)].data(), signals[(size_t) (3 * v + 1)].data(),
-                                         signals[(size_t) (3 * v + 2)].data(), &narrowFilters[(size_t) v] };
-            wideVoices[(size_t) v] = narrowVoices[(size_t) v];
-            wideVoices[(size_t) v].filter = &wideFilters[(size_t) v];
-        }
-
-        filterVoicesNarrow (narrowVoices.data(), numVoices, type, narrowLeft.data(), narrowRight.data(), count);
-        filterVoicesWide (wideVoices.data(), numVoices, type, wideLeft.data(), wideRight.data(), count);
-
-        ASSERT_EQ (narrowLeft, wideLeft) << trial;
-        ASSERT_EQ (narrowRight, wideRight) << trial;
-        for (int v = 0; v < 8; ++v)
-            for (int c = 0; c < 2; ++c)
+            std::array<StereoSvf, maxVoices> filters;
+            std::array<float, 32> left, right;
+            std::array<std::array<float, maxMixedLayers>, maxVoices> energies;
+        };
+        const auto run = [&] (auto shape)
+        {
+            Result result { filters, startLeft, startRight, {} };
+            std::array<FilteredVoice, maxVoices> voices;
+            for (int v = 0; v < numVoices; ++v)
             {
-                ASSERT_EQ (narrowFilters[(size_t) v].ic1[c], wideFilters[(size_t) v].ic1[c]) << trial;
-                ASSERT_EQ (narrowFilters[(size_t) v].ic2[c], wideFilters[(size_t) v].ic2[c]) << trial;
+                result.energies[(size_t) v] = { 0.5f, 0.25f, 0.125f };
+                voices[(size_t) v] = { layers[(size_t) v].data(), result.energies[(size_t) v].data(),
+                                       signals[(size_t) (7 * v + 6)].data(), &result.filters[(size_t) v] };
             }
+            shape (voices.data(), numVoices, type, result.left.data(), result.right.data(), count);
+            return result;
+        };
+
+        const auto expected = run (shapeOneByOne);
+        Result first;
+        for (size_t w = 0; w < widths.size(); ++w)
+        {
+            const auto result = run (widths[w]);
+            ASSERT_TRUE (std::equal (result.left.begin(), result.left.begin() + count, expected.left.begin())) << trial << ", width " << w;
+            ASSERT_TRUE (std::equal (result.right.begin(), result.right.begin() + count, expected.right.begin())) << trial << ", width " << w;
+            for (int v = 0; v < maxVoices; ++v)
+                for (int c = 0; c < 2; ++c)
+                {
+                    ASSERT_EQ (result.filters[(size_t) v].ic1[c], expected.filters[(size_t) v].ic1[c]) << trial << ", width " << w;
+                    ASSERT_EQ (result.filters[(size_t) v].ic2[c], expected.filters[(size_t) v].ic2[c]) << trial << ", width " << w;
+                }
+
+            if (w == 0)
+                first = result;
+            ASSERT_EQ (result.energies, first.energies) << trial;
+
+            for (int v = 0; v < numVoices; ++v)
+                for (int j = 0; j < maxMixedLayers; ++j)
+                {
+                    const auto& layer = layers[(size_t) v][(size_t) j];
+                    const auto energy = startEnergies[j] + (layer.sounding ? squaresOf (layer, count) : 0.0);
+                    ASSERT_NEAR (result.energies[(size_t) v][(size_t) j], energy, 1.0e-4 * (1.0 + energy))
+                        << trial << ", voice " << v << ", layer " << j;
+                }
+        }
     }
 }
 

@@ -497,7 +497,7 @@ TEST (Voice, EachFilterTypeShapesItsToneAsTheStateVariableFilterDoes)
                 Voice::renderTextures (group, voicesInGroup, 32);
                 for (int v = 0; v < voicesInGroup; ++v)
                     voices[v].endMix (32, params[v]);
-                Voice::shapeOutputs (group, voicesInGroup, left.data() + done, right.data() + done, 32, type);
+                Voice::shapeOutputs (group, paramsOf, voicesInGroup, left.data() + done, right.data() + done, 32, type);
             }
             const std::vector<float> heardLeft (left.begin() + settle, left.end()), heardRight (right.begin() + settle, right.end());
 
