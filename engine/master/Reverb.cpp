@@ -318,10 +318,13 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
     // each loop keeps what it needs in registers.
     alignas (16) float reads[reverbMaxSpan][numLines];
 
+    // The sample's place in the segment and the newest index it reads behind, carried from
+    // sample to sample: whole numbers, which the sums hold exactly.
+    auto stepsIn = _mm_set1_ps ((float) segmentPosition);
+    auto newestBefore = _mm_set1_epi32 (newest - 1);
+
     for (int k = 0; k < n; ++k)
     {
-        const auto stepsIn = _mm_set1_ps ((float) (segmentPosition + k));
-
         for (int half = 0; half < 2; ++half)
         {
             const auto distance = _mm_add_ps (_mm_mul_ps (_mm_add_ps (one, _mm_add_ps (swings[half], _mm_mul_ps (steps[half], stepsIn))),
@@ -331,9 +334,10 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
             const auto fraction = _mm_sub_ps (distance, _mm_cvtepi32_ps (whole));
 
             // The k samples of this span before this one are not written yet. Each read takes
-            // the older sample and the newer one after it in one go.
-            alignas (16) int32_t older[lanes];
-            _mm_store_si128 ((__m128i*) older, _mm_and_si128 (_mm_sub_epi32 (_mm_set1_epi32 (newest + k - 1), whole), indexMask));
+            // the older sample and the newer one after it in one go, at an index kept unsigned, as
+            // the mask leaves it, which addresses the buffer without being widened first.
+            alignas (16) uint32_t older[lanes];
+            _mm_store_si128 ((__m128i*) older, _mm_and_si128 (_mm_sub_epi32 (newestBefore, whole), indexMask));
             const auto pair = [&] (int lane)
             {
                 double both; // two floats, loaded as one, wherever they lie
@@ -346,6 +350,9 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
             const auto newerSamples = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
             _mm_store_ps (reads[k] + lanes * half, _mm_add_ps (newerSamples, _mm_mul_ps (_mm_sub_ps (olderSamples, newerSamples), fraction)));
         }
+
+        stepsIn = _mm_add_ps (stepsIn, one);
+        newestBefore = _mm_add_epi32 (newestBefore, _mm_set1_epi32 (1));
     }
 
     for (int k = 0; k < n; ++k)
