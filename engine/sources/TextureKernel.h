@@ -30,7 +30,7 @@ enum Kind { air, pinkMist, deepRumble, vinylDust, nightWind, softRain };
     and the band-pass coefficients of "Night Wind". */
 struct Coefficients
 {
-    TextureGenerator::Poles poles;
+    const TextureGenerator::Poles* poles = nullptr; // the generator's own, read where they lie
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
 };
 
@@ -95,26 +95,26 @@ struct LaneCoefficients
             if (needs & need)
                 to = Lanes::gather (n, [=] (int g) { return field (k[g]); });
         };
-        load (needs200, c200, [] (const Coefficients& c) { return c.poles.c200; });
-        load (needs1500, c1500, [] (const Coefficients& c) { return c.poles.c1500; });
-        load (needs3000, c3000, [] (const Coefficients& c) { return c.poles.c3000; });
-        load (needs4000, c4000, [] (const Coefficients& c) { return c.poles.c4000; });
-        load (needs6000, c6000, [] (const Coefficients& c) { return c.poles.c6000; });
-        load (needs9000, c9000, [] (const Coefficients& c) { return c.poles.c9000; });
-        load (needsCrackles, crackleChance, [] (const Coefficients& c) { return c.poles.crackleChance; });
-        load (needsDrops, dropChance, [] (const Coefficients& c) { return c.poles.dropChance; });
+        load (needs200, c200, [] (const Coefficients& c) { return c.poles->c200; });
+        load (needs1500, c1500, [] (const Coefficients& c) { return c.poles->c1500; });
+        load (needs3000, c3000, [] (const Coefficients& c) { return c.poles->c3000; });
+        load (needs4000, c4000, [] (const Coefficients& c) { return c.poles->c4000; });
+        load (needs6000, c6000, [] (const Coefficients& c) { return c.poles->c6000; });
+        load (needs9000, c9000, [] (const Coefficients& c) { return c.poles->c9000; });
+        load (needsCrackles, crackleChance, [] (const Coefficients& c) { return c.poles->crackleChance; });
+        load (needsDrops, dropChance, [] (const Coefficients& c) { return c.poles->dropChance; });
         load (needsBand, a1, [] (const Coefficients& c) { return c.a1; });
         load (needsBand, a2, [] (const Coefficients& c) { return c.a2; });
         load (needsBand, a3, [] (const Coefficients& c) { return c.a3; });
-        load (needsNoiseScale, noiseScale, [] (const Coefficients& c) { return c.poles.noiseScale; });
-        load (needsRumble, rumbleKeep, [] (const Coefficients& c) { return c.poles.rumbleKeep; });
-        load (needsRumble, rumbleFeed, [] (const Coefficients& c) { return c.poles.rumbleFeed; });
-        load (needsCrackles, crackleKeep, [] (const Coefficients& c) { return c.poles.crackleKeep; });
-        load (needsDrops, dropKeep, [] (const Coefficients& c) { return c.poles.dropKeep; });
-        load (needs4000, airScale, [] (const Coefficients& c) { return c.poles.airScale; });
-        load (needs1500, hissScale, [] (const Coefficients& c) { return c.poles.hissScale; });
-        load (needs3000, rainScale, [] (const Coefficients& c) { return c.poles.rainScale; });
-        load (needsBand, windKeep, [] (const Coefficients& c) { return c.poles.windKeep; });
+        load (needsNoiseScale, noiseScale, [] (const Coefficients& c) { return c.poles->noiseScale; });
+        load (needsRumble, rumbleKeep, [] (const Coefficients& c) { return c.poles->rumbleKeep; });
+        load (needsRumble, rumbleFeed, [] (const Coefficients& c) { return c.poles->rumbleFeed; });
+        load (needsCrackles, crackleKeep, [] (const Coefficients& c) { return c.poles->crackleKeep; });
+        load (needsDrops, dropKeep, [] (const Coefficients& c) { return c.poles->dropKeep; });
+        load (needs4000, airScale, [] (const Coefficients& c) { return c.poles->airScale; });
+        load (needs1500, hissScale, [] (const Coefficients& c) { return c.poles->hissScale; });
+        load (needs3000, rainScale, [] (const Coefficients& c) { return c.poles->rainScale; });
+        load (needsBand, windKeep, [] (const Coefficients& c) { return c.poles->windKeep; });
     }
 };
 

@@ -202,7 +202,7 @@ namespace textureKernel
 Coefficients coefficientsFor (TextureGenerator& g, int kind, int count) noexcept
 {
     g.poles.update (g.sampleRate);
-    Coefficients k { g.poles };
+    Coefficients k { &g.poles };
 
     if (kind != nightWind)
         return k;
