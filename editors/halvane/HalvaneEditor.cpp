@@ -8,6 +8,7 @@
 #include "toolkit/help/HelpBar.h"
 #include "toolkit/layout/Binding.h"
 #include "toolkit/layout/SectionPainting.h"
+#include "toolkit/style/StillImage.h"
 #include "toolkit/style/Style.h"
 
 namespace halvane
@@ -168,7 +169,7 @@ void HalvaneEditor::paint (juce::Graphics& g)
         ambient::EditorBase::paint (still);
     }
 
-    g.drawImage (behindComponents, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    tw::drawStillImage (g, behindComponents, getLocalBounds().toFloat());
 }
 
 void HalvaneEditor::timerCallback()

@@ -1,5 +1,8 @@
 #include "toolkit/style/Resources.h"
+#include "toolkit/style/StillImage.h"
 #include "toolkit/style/Style.h"
+
+#include "tests/support/Pixels.h"
 
 #include "SelvintAssets.h"
 
@@ -85,6 +88,50 @@ TEST (Style, HairlineNeverFallsBelowOnePhysicalPixel)
 
     g.addTransform (juce::AffineTransform::scale (0.25f));
     EXPECT_FLOAT_EQ (tw::pixelScale (g), 1.0f) << "never below 1";
+}
+
+// A picture of noise, so that a tile drawn from the wrong place shows.
+juce::Image noisePicture (int width, int height)
+{
+    juce::Image picture (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+    juce::Random random (7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
+    return picture;
+}
+
+TEST (StillImage, DrawsInsideAClipWhatTheWholeImageDrawsThere)
+{
+    // The editor's picture at 1x and at a display's 2x, clipped to scattered small areas (the
+    // rings' dots) and to one large one, with the component at an offset in the window.
+    const struct { float scale; std::vector<juce::Rectangle<int>> clip; } cases[] = {
+        { 1.0f, { { 5, 7, 9, 4 }, { 140, 20, 30, 30 }, { 63, 63, 3, 3 }, { 190, 110, 20, 20 } } },
+        { 2.0f, { { 5, 7, 9, 4 }, { 100, 20, 7, 60 } } },
+        { 1.0f, { { 0, 0, 210, 130 } } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto w = 200, h = 120;
+        const auto picture = noisePicture (juce::roundToInt ((float) w * c.scale), juce::roundToInt ((float) h * c.scale));
+        juce::RectangleList<int> clip;
+        for (const auto& r : c.clip)
+            clip.add (r);
+        const auto paint = [&] (bool tiled)
+        {
+            return testsupport::paintImage (juce::roundToInt (220 * c.scale), juce::roundToInt (140 * c.scale), [&] (juce::Graphics& g) {
+                g.addTransform (juce::AffineTransform::scale (c.scale));
+                g.setOrigin (10, 10);
+                g.reduceClipRegion (clip);
+                const juce::Rectangle<float> area (0.0f, 0.0f, (float) w, (float) h);
+                if (tiled)
+                    tw::drawStillImage (g, picture, area);
+                else
+                    g.drawImage (picture, area, juce::RectanglePlacement::stretchToFit);
+            });
+        };
+        EXPECT_TRUE (testsupport::samePixels (paint (true), paint (false))) << "scale " << c.scale << ", " << c.clip.size() << " areas";
+    }
 }
 
 TEST (Resources, EveryAssetIsEmbeddedUnderItsGeneratedName)
