@@ -6,6 +6,7 @@
 #include "engine/processor/HalvaneProcessor.h"
 #include "platform/Platform.h"
 #include "toolkit/help/HelpBar.h"
+#include "toolkit/knob/KnobModulation.h"
 #include "toolkit/layout/Binding.h"
 #include "toolkit/layout/SectionPainting.h"
 #include "toolkit/style/StillImage.h"
@@ -200,18 +201,6 @@ void HalvaneEditor::refreshSourceNames()
         sourceBar.setItemText (items[layer], (layers[layer].hasError ? "! " : "") + layers[layer].name);
 }
 
-void HalvaneEditor::setModulation (ambient::Knob& knob, float depth, float value)
-{
-    // A ring that has not moved (no note sounds, or the drift is off) is not repainted.
-    auto& properties = knob.slider.getProperties();
-    const juce::var newDepth ((double) depth), newValue ((double) juce::jlimit (-1.0f, 1.0f, value));
-    if (properties.contains ("modDepth") && properties["modDepth"] == newDepth && properties["modValue"] == newValue)
-        return;
-    properties.set ("modDepth", newDepth);
-    properties.set ("modValue", newValue);
-    knob.slider.repaint();
-}
-
 void HalvaneEditor::refreshRings()
 {
     const auto& renderer = processor.voiceRenderer();
@@ -220,17 +209,17 @@ void HalvaneEditor::refreshRings()
     const auto moving = d > 0.001f;
 
     if (auto* cutoff = knobFor ("cutoff"))
-        setModulation (*cutoff, 0.25f * fd, fd > 0.001f ? renderer.filterDrift.load() / fd : 0.0f);
+        tw::setKnobModulation (cutoff->slider, 0.25f * fd, fd > 0.001f ? renderer.filterDrift.load() / fd : 0.0f);
 
     for (size_t layer = 0; layer < 3; ++layer)
     {
         const juce::String prefix (editorLayerPrefixes[layer]);
         const auto& meter = renderer.meters[layer];
         if (auto* volume = knobFor (prefix + "vol"))
-            setModulation (*volume, -0.3f * d, moving ? (1.0f - meter.levelWobble.load()) / (0.8f * d) : 0.0f);
+            tw::setKnobModulation (volume->slider, -0.3f * d, moving ? (1.0f - meter.levelWobble.load()) / (0.8f * d) : 0.0f);
         if (auto* pan = knobFor (prefix + "pan"))
-            setModulation (*pan, 0.45f * d,
-                           moving ? (meter.livePan.load() - shown.pans[layer]->load() * 0.01f) / (0.9f * d) : 0.0f);
+            tw::setKnobModulation (pan->slider, 0.45f * d,
+                                   moving ? (meter.livePan.load() - shown.pans[layer]->load() * 0.01f) / (0.9f * d) : 0.0f);
     }
 }
 

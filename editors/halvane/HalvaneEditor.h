@@ -59,10 +59,6 @@ public:
     /** One tick of the live displays; the timer calls it every 33 ms. */
     void timerCallback() override;
 
-    /** Sets a knob's modulation ring: its depth, and its position clamped to -1..1; repaints
-        the knob's dial when either changed. */
-    static void setModulation (ambient::Knob& knob, float depth, float value);
-
     /** The knob that shows a parameter, or null. */
     ambient::Knob* knobFor (const juce::String& parameterID) const;
 

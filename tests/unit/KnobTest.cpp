@@ -1,5 +1,6 @@
 #include "toolkit/knob/KnobBody.h"
 #include "toolkit/knob/KnobLayers.h"
+#include "toolkit/knob/KnobModulation.h"
 #include "toolkit/knob/KnobRenderer.h"
 #include "toolkit/knob/KnobState.h"
 #include "toolkit/knob/ValueText.h"
@@ -194,6 +195,62 @@ TEST (KnobRenderer, ModulationRingIsClampedToTheSweepEvenWhenItRunsBackwards)
         EXPECT_GT (knobPixel (image, 29.2f, 0.999f, s.start, s.end).getBrightness(), 0.85f)
             << s.label << ": the dot of modValue 1 sits at the end";
     }
+}
+
+// A live ring repaints only its dot's old and new places: every pixel a move changes must lie there.
+TEST (KnobRenderer, AMovingModulationDotChangesOnlyThePixelsOfItsTwoPlaces)
+{
+    const juce::Colour ring (0xff79a8b8);
+    const struct { const char* label; float depth; bool readable; float from, to; int side; } cases[] = {
+        { "a plain ring", 0.45f, false, -0.2f, 0.3f, 120 },
+        { "a ring running back", -0.3f, false, 0.9f, 0.5f, 120 },
+        { "a readable sliver", 0.01f, true, -1.0f, 1.0f, 120 },
+        { "a small knob", 0.25f, false, 0.0f, 1.0f, 34 },
+    };
+    for (const auto& c : cases)
+    {
+        auto state = knobAt (0.4f);
+        state.modulation = tw::KnobState::Modulation { c.depth, c.from, ring, c.readable };
+        const juce::Rectangle<float> area (0.0f, 0.0f, (float) c.side, (float) c.side);
+        const auto before = paintKnob (state, 0, c.side);
+        auto places = tw::modulationDotBounds (area, state);
+        state.modulation->value = c.to;
+        const auto after = paintKnob (state, 0, c.side);
+        places = places.getUnion (tw::modulationDotBounds (area, state)).expanded (1.0f);
+
+        int changed = 0;
+        for (int y = 0; y < c.side; ++y)
+            for (int x = 0; x < c.side; ++x)
+                if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                {
+                    ++changed;
+                    EXPECT_TRUE (places.contains ((float) x + 0.5f, (float) y + 0.5f)) << c.label << ": " << x << ", " << y;
+                }
+        EXPECT_GT (changed, 0) << c.label;
+    }
+}
+
+TEST (KnobModulation, KeepsTheNewestValueAndRepaintsOnceTheDotMovedHalfAPixel)
+{
+    juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    slider.setSize (120, 120); // a unit of 2 pixels: the dot runs on a circle of 58.4 pixels
+    auto& properties = slider.getProperties();
+    const auto shown = [&] { return (double) properties["twModulationShown"]; };
+
+    tw::setKnobModulation (slider, 0.1f, 0.0f);
+    EXPECT_EQ ((double) properties["modDepth"], (double) 0.1f);
+    EXPECT_EQ (shown(), 0.0);
+
+    // The sweep is 1.6 pi: a value step of 0.001 moves the dot by 0.03 pixels, of 0.02 by 0.59.
+    tw::setKnobModulation (slider, 0.1f, 0.001f);
+    EXPECT_EQ ((double) properties["modValue"], (double) 0.001f) << "the ring always knows its newest value";
+    EXPECT_EQ (shown(), 0.0) << "a move the eye cannot see is not repainted";
+    tw::setKnobModulation (slider, 0.1f, 0.02f);
+    EXPECT_EQ (shown(), (double) 0.02f);
+    tw::setKnobModulation (slider, 0.2f, 0.021f);
+    EXPECT_EQ (shown(), (double) 0.021f) << "a new depth repaints the whole ring";
+    tw::setKnobModulation (slider, 0.2f, 7.0f);
+    EXPECT_EQ ((double) properties["modValue"], 1.0) << "clamped";
 }
 
 TEST (KnobRenderer, DefaultDotReplacesTheTickAtItsEnd)

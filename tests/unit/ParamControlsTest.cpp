@@ -5,6 +5,7 @@
 #include "tests/support/ChangeCounter.h"
 #include "tests/support/HeldKeys.h"
 #include "tests/support/LayoutProcessor.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/ProcessorEvents.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,37 @@ TEST (Knob, LaysOutByItsLabelOrByItsRole)
     EXPECT_EQ ((int) knob.slider.getProperties()["twKnobRole"], 1);
     knob.setSize (168, 180);
     EXPECT_EQ (knob.slider.getBounds(), juce::Rectangle<int> (38, 8, 92, 92));
+}
+
+// A live ring repaints a knob's dial alone, and the knob then leaves its texts out: whatever band
+// of it is repainted, the band shows what the whole knob shows there.
+TEST (Knob, PaintedInABandItShowsThereWhatItShowsWhole)
+{
+    LayoutProcessor processor (cutoffAndSwitch());
+    for (const int role : { 0, 1, 2 })
+        for (const float scale : { 0.6f, 1.0f, 2.0f })
+        {
+            ambient::Knob knob (processor, "cutoff", {});
+            knob.setRole (role);
+            const auto m = tw::knobMetrics (role);
+            knob.setSize (juce::roundToInt (m.cellWidth * scale), juce::roundToInt (m.cellHeight * scale));
+            const auto w = knob.getWidth(), h = knob.getHeight();
+            const auto paintWithin = [&] (juce::Rectangle<int> band)
+            {
+                return testsupport::paintImage (w, h, [&] (juce::Graphics& g) {
+                    g.reduceClipRegion (band);
+                    knob.paintEntireComponent (g, true);
+                });
+            };
+            const auto whole = paintWithin (knob.getLocalBounds());
+            for (int top = 0; top < h; top += 3)
+            {
+                const juce::Rectangle<int> band (0, top, w, 3);
+                const auto part = paintWithin (band);
+                EXPECT_TRUE (testsupport::samePixels (part.getClippedImage (band).createCopy(), whole.getClippedImage (band).createCopy()))
+                    << "role " << role << " at " << scale << ", rows from " << top;
+            }
+        }
 }
 
 // In a generic editor's cell (94 x 112) the caption is 0.86 of a seventh of the height; a name

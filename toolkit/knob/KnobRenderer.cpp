@@ -198,41 +198,55 @@ void drawVaryRange (juce::Graphics& g, juce::Point<float> c, float u, const Knob
     fillCircle (g, onCircle (c, radius, at (state.varyLive * state.varyRange)), 1.5f * u);
 }
 
+/** Where the modulation ring lies: its radius, thickness and angles, and its dot's centre and
+    radius. */
+struct ModulationRing
+{
+    float radius, thickness, from, to;
+    juce::Point<float> dot;
+    float dotRadius;
+};
+
+ModulationRing modulationRing (juce::Point<float> c, float u, float size, const KnobState::Modulation& mod,
+                               float position, const Sweep& sweep)
+{
+    const auto v = sweep.angleOf (position);
+    ModulationRing ring { varyRadius * u, 1.6f * u, v, sweep.clamp (v + sweep.width() * mod.depth), {}, 1.2f * u };
+
+    if (mod.readable)
+    {
+        ring.thickness = juce::jmax (2.6f * u, 2.0f);
+        ring.radius = juce::jmin (size / 2.0f - ring.thickness / 2.0f, 29.0f * u);
+
+        // A shallow modulation still shows as a readable sliver of at least 8 degrees.
+        const auto low = juce::jmin (sweep.start, sweep.end), high = juce::jmax (sweep.start, sweep.end);
+        const auto span = std::abs (ring.to - ring.from);
+        const auto minimum = juce::jmin (readableMinimumSpan, high - low);
+
+        if (span > 0.00001f && span < minimum)
+        {
+            auto start = (ring.from + ring.to) / 2.0f - minimum / 2.0f;
+            start = start < low ? low : juce::jmin (high - minimum, start);
+            ring.from = start;
+            ring.to = start + minimum;
+        }
+    }
+
+    ring.dot = onCircle (c, ring.radius, sweep.clamp (v + sweep.width() * mod.depth * mod.value));
+    return ring;
+}
+
 void drawModulation (juce::Graphics& g, juce::Point<float> c, float u, float size, const KnobState& state,
                      const Sweep& sweep)
 {
     if (! state.modulation)
         return;
 
-    const auto& mod = *state.modulation;
-    const auto v = sweep.angleOf (state.position);
-    auto from = v;
-    auto to = sweep.clamp (v + sweep.width() * mod.depth);
-    auto radius = varyRadius * u, thickness = 1.6f * u;
-
-    if (mod.readable)
-    {
-        thickness = juce::jmax (2.6f * u, 2.0f);
-        radius = juce::jmin (size / 2.0f - thickness / 2.0f, 29.0f * u);
-
-        // A shallow modulation still shows as a readable sliver of at least 8 degrees.
-        const auto low = juce::jmin (sweep.start, sweep.end), high = juce::jmax (sweep.start, sweep.end);
-        const auto span = std::abs (to - from);
-        const auto minimum = juce::jmin (readableMinimumSpan, high - low);
-
-        if (span > 0.00001f && span < minimum)
-        {
-            auto start = (from + to) / 2.0f - minimum / 2.0f;
-            start = start < low ? low : juce::jmin (high - minimum, start);
-            from = start;
-            to = start + minimum;
-        }
-    }
-
-    strokeArcSpan (g, c, radius, thickness, from, to, mod.colour, 1.0f);
+    const auto ring = modulationRing (c, u, size, *state.modulation, state.position, sweep);
+    strokeArcSpan (g, c, ring.radius, ring.thickness, ring.from, ring.to, state.modulation->colour, 1.0f);
 
     g.setColour (knobColour (palette::text));
-    fillCircle (g, onCircle (c, radius, sweep.clamp (v + sweep.width() * mod.depth * mod.value)), 1.2f * u);
+    fillCircle (g, ring.dot, ring.dotRadius);
 }
 
 /** A cached layer, drawn over the knob's square. An image is drawn at the opacity of the current
@@ -398,6 +412,18 @@ void drawKnobBody (juce::Graphics& g, juce::Point<float> centre, float unit, boo
     const auto small = bodyRadius * u < 13.0f;
     drawBodyRims (g, centre, u, small);
     drawBodyCap (g, centre, u, small, lit);
+}
+
+juce::Rectangle<float> modulationDotBounds (juce::Rectangle<float> area, const KnobState& state)
+{
+    const auto size = juce::jmin (area.getWidth(), area.getHeight());
+    const auto u = size / knobDesignDiameter;
+    if (! state.modulation || u <= 0.05f)
+        return {};
+
+    const auto ring = modulationRing (area.getCentre(), u, size, *state.modulation, state.position,
+                                      { state.startAngle, state.endAngle });
+    return circleBounds (ring.dot, ring.dotRadius);
 }
 
 void drawKnob (juce::Graphics& g, juce::Rectangle<float> area, const KnobState& state, int role)

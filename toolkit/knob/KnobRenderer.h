@@ -17,6 +17,10 @@ namespace tw
     from pictures cached per physical pixel size. Message thread only. */
 void drawKnob (juce::Graphics& g, juce::Rectangle<float> area, const KnobState& state, int role);
 
+/** The circle of the modulation ring's dot that drawKnob draws into the area for the state;
+    empty when the state has no modulation or the knob is too small to be drawn. */
+juce::Rectangle<float> modulationDotBounds (juce::Rectangle<float> area, const KnobState& state);
+
 /** The knob's face around the centre: its well, drop shadow and rim glint, the
     recessed track over the sweep and, with varyTrack, the faint VARY track
     outside it. drawKnob draws it from a cached picture (tw::KnobLayerCache). */

@@ -176,6 +176,13 @@ void Knob::paint (juce::Graphics& g)
     const auto w = (float) getWidth();
     const auto k = w / m.cellWidth;
     const juce::Rectangle<float> captionArea (0.0f, k * m.captionY, w, k * m.captionHeight);
+    const auto fh = juce::jmax (12.0f * k, 10.3f);
+
+    // A repaint of the dial alone, as a moving modulation ring asks for, leaves the texts below
+    // it as they are: laying them out again is most of what the knob's own paint costs.
+    const auto textsTop = captionArea.getCentreY() - juce::jmax (captionArea.getHeight(), 1.2f * fh) / 2.0f - 1.0f;
+    if (! g.clipRegionIntersects (getLocalBounds().withTop ((int) std::floor (textsTop))))
+        return;
 
     // Where the readout no longer fits below the caption, the caption area shows what it would.
     if (m.valueTextSize <= 0.0f || (m.valueY + m.valueTextSize) * k - 0.5f > (float) getHeight())
@@ -187,7 +194,6 @@ void Knob::paint (juce::Graphics& g)
     const auto hovered = slider.isMouseOverOrDragging();
     const auto readout = textFor (slider.varyDragging, hovered, rangeInspected()) == Text::vary ? Text::vary : Text::value;
 
-    const auto fh = juce::jmax (12.0f * k, 10.3f);
     const auto boxHeight = juce::jmax (1.2f * fh, captionArea.getHeight());
     g.setFont (tw::fontFor (tw::textTypeface(), fh, juce::Font::plain));
     g.setColour (juce::Colour (slider.isEnabled() ? tw::palette::captionText : tw::palette::dimText));
