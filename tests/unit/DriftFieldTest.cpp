@@ -14,8 +14,13 @@ using testsupport::publishLayer;
 struct CountedField : DriftField
 {
     using DriftField::DriftField;
-    void requestRepaint() override { ++repaints; }
+    void requestRepaint (const juce::RectangleList<int>& areas) override
+    {
+        ++repaints;
+        requested = areas;
+    }
     int repaints = 0;
+    juce::RectangleList<int> requested;
 };
 
 class DriftFieldTest : public ::testing::Test
@@ -158,6 +163,52 @@ TEST_F (DriftFieldTest, WhenTheLastVoiceEndsOneRepaintDimsItAndOnlyTheRangeRepai
     testsupport::setPlain (processor, "pitch_drift", 30.0f);
     field.tick (0.02);
     EXPECT_EQ (field.repaints, before + 2);
+}
+
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            largest = juce::jmax (largest, testsupport::channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)));
+    return largest;
+}
+
+// The window repaints only the areas a tick asks for, over what it showed before: that must be
+// the picture the field paints whole, whether a point was stored or only the heads moved (a dot
+// that glows brighter, and labels that swap sides where two dots meet). JUCE's renderer ends a
+// shape that crosses the right edge of the repainted region 1/256 of a pixel short, which may
+// take one step off a faint glow's last column there.
+TEST_F (DriftFieldTest, RepaintingOnlyTheAskedAreasGivesThePictureOfTheWholeField)
+{
+    field.setSize (220, 96);
+    const auto paintWhole = [this] { return testsupport::paintImage (220, 96, [this] (juce::Graphics& g) { field.paint (g); }); };
+    hold (1);
+    publishLayer (processor, 0, -0.5f, 2.0f, 0.1f);
+    publishLayer (processor, 1, 0.4f, -3.0f, 0.05f);
+    publishLayer (processor, 2, 0.1f, 0.0f, 0.2f);
+    field.tick (0.02);
+    auto shown = paintWhole();
+
+    int partial = 0;
+    for (int i = 1; i <= 24; ++i)
+    {
+        const auto t = (float) i / 24.0f;
+        publishLayer (processor, 0, -0.5f + 0.6f * t, 2.0f - 3.0f * t, 0.1f + 0.15f * t);
+        publishLayer (processor, 1, 0.4f - 0.3f * t, -3.0f + 3.0f * t, 0.05f);
+        field.tick (0.02);
+
+        const auto whole = field.requested.containsRectangle (field.getLocalBounds());
+        partial += whole ? 0 : 1;
+        juce::Graphics g (shown);
+        for (const auto& area : field.requested)
+            shown.clear (area);
+        g.reduceClipRegion (field.requested);
+        if (! field.requested.isEmpty())
+            field.paint (g);
+        ASSERT_LE (largestDifference (shown, paintWhole()), 1) << "tick " << i << (whole ? ", whole" : ", heads only");
+    }
+    EXPECT_GT (partial, 12) << "most ticks between stored points repaint the heads only";
 }
 
 TEST (DriftFieldLabels, SitBesideTheDotAwayFromTheMiddleAndDodgeEarlierOnes)

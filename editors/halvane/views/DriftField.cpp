@@ -6,10 +6,12 @@
 #include "toolkit/style/Fonts.h"
 #include "toolkit/style/Palette.h"
 #include "toolkit/style/Panel.h"
+#include "toolkit/style/StillImage.h"
 #include "toolkit/style/Style.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace halvane
 {
@@ -109,7 +111,8 @@ void DriftField::tick (double seconds)
     const auto& meters = processor.voiceRenderer();
     const auto voices = meters.heldVoices.load (std::memory_order_relaxed);
     const auto nowActive = voices > 0;
-    auto changed = nowActive != active;
+    auto whole = nowActive != active;
+    auto changed = whole;
     active = nowActive;
     clock += seconds;
     const auto due = clock >= storeInterval;
@@ -131,6 +134,7 @@ void DriftField::tick (double seconds)
             {
                 trails[i].add (p);
                 ++trailsVersion;
+                whole = true;
             }
         }
     }
@@ -144,19 +148,78 @@ void DriftField::tick (double seconds)
     if (range != lastRange)
     {
         lastRange = range;
-        changed = true;
+        changed = whole = true;
     }
 
     // A display faster than 60 Hz (or a virtual one ticking at 100) shows no more than 60
     // pictures a second: the positions move slowly, and each picture costs the message thread.
     repaintPending = repaintPending || changed;
+    wholePending = wholePending || whole;
     sinceRepaint += seconds;
     if (repaintPending && sinceRepaint >= minimumRepaintInterval)
     {
         repaintPending = false;
         sinceRepaint = 0.0;
-        requestRepaint();
+        requestRepaint (changedAreas (std::exchange (wholePending, false)));
     }
+}
+
+juce::Rectangle<float> DriftField::Head::bounds (float u) const noexcept
+{
+    // The glow, the newest segment's wide stroke, and the label, with a pixel of smooth edge.
+    const auto glow = (10.0f * level + 9.0f) * u;
+    return juce::Rectangle<float> (dot, dot)
+        .expanded (glow)
+        .getUnion (juce::Rectangle<float> (from, dot).expanded (1.75f * u))
+        .getUnion (label)
+        .expanded (2.0f);
+}
+
+std::array<DriftField::Head, 3> DriftField::heads (float u, juce::Rectangle<float> plot, float range) const
+{
+    std::array<Head, 3> result;
+    std::vector<juce::Rectangle<float>> placed;
+    placed.reserve (trails.size());
+
+    // The labels are placed in the order they are painted, each dodging those before it.
+    for (int layer = (int) trails.size() - 1; layer >= 0; --layer)
+    {
+        const auto& trail = trails[(size_t) layer];
+        if (trail.count == 0)
+            continue;
+
+        auto& layerHead = result[(size_t) layer];
+        const auto now = positions[(size_t) layer];
+        layerHead.shown = true;
+        layerHead.from = locate (trail.oldest (trail.count - 1), plot, range);
+        layerHead.dot = locate (now, plot, range);
+        layerHead.level = juce::jlimit (0.0f, 1.0f, now.level * 4.0f);
+        layerHead.label = labelBounds (layerHead.dot, plot.getCentreY(), (float) getWidth(), (float) getHeight(), u, placed);
+        placed.push_back (layerHead.label);
+    }
+    return result;
+}
+
+juce::RectangleList<int> DriftField::changedAreas (bool whole)
+{
+    const auto u = unit();
+    const auto now = heads (u, plotArea ((float) getWidth(), (float) getHeight(), u), verticalRange());
+    std::array<juce::Rectangle<float>, 3> places;
+    for (size_t layer = 0; layer < now.size(); ++layer)
+        places[layer] = now[layer].shown ? now[layer].bounds (u) : juce::Rectangle<float>();
+
+    juce::RectangleList<int> areas;
+    if (whole || getLocalBounds() != shownBounds || u != shownUnit)
+        areas.add (getLocalBounds());
+    else
+        for (size_t layer = 0; layer < places.size(); ++layer)
+            if (places[layer] != shownHeads[layer])
+                areas.add (places[layer].getUnion (shownHeads[layer]).getSmallestIntegerContainer());
+
+    shownHeads = places;
+    shownBounds = getLocalBounds();
+    shownUnit = u;
+    return areas;
 }
 
 void DriftField::paint (juce::Graphics& g)
@@ -196,13 +259,13 @@ void DriftField::paint (juce::Graphics& g)
     }
 
     g.setOpacity (1.0f);
-    g.drawImage (trailsImage, bounds, juce::RectanglePlacement::stretchToFit);
+    tw::drawStillImage (g, trailsImage, bounds);
 
     g.setFont (tw::monoFont (10.0f * u, false));
-    std::vector<juce::Rectangle<float>> placed;
-    placed.reserve (trails.size());
+    const auto now = heads (u, plot, range);
     for (int layer = (int) trails.size() - 1; layer >= 0; --layer)
-        paintHead (g, layer, plot, range, brightness, u, placed);
+        if (now[(size_t) layer].shown)
+            paintHead (g, layer, now[(size_t) layer], plot, range, brightness, u);
 }
 
 void DriftField::paintSegments (juce::Graphics& g, int layer, juce::Rectangle<float> plot, float range, float brightness,
@@ -227,20 +290,16 @@ void DriftField::paintSegments (juce::Graphics& g, int layer, juce::Rectangle<fl
     }
 }
 
-void DriftField::paintHead (juce::Graphics& g, int layer, juce::Rectangle<float> plot, float range, float brightness,
-                            float u, std::vector<juce::Rectangle<float>>& placed) const
+void DriftField::paintHead (juce::Graphics& g, int layer, const Head& layerHead, juce::Rectangle<float> plot, float range,
+                            float brightness, float u)
 {
     const auto stored = trails[(size_t) layer].count;
-    if (stored == 0)
-        return;
-
     paintSegments (g, layer, plot, range, brightness, u, stored, stored);
 
     const auto tint = tw::accent (layer);
     const auto light = juce::Colour (tw::palette::text);
-    const auto now = positions[(size_t) layer];
-    const auto dot = locate (now, plot, range);
-    const auto lv = juce::jlimit (0.0f, 1.0f, now.level * 4.0f);
+    const auto dot = layerHead.dot;
+    const auto lv = layerHead.level;
     const auto a = (0.3f * lv + 0.7f) * brightness;
     const auto glow = (10.0f * lv + 9.0f) * u;
     g.setGradientFill ({ tint.withAlpha (juce::jlimit (0.0f, 1.0f, 0.45f * a)), dot.x, dot.y,
@@ -250,10 +309,26 @@ void DriftField::paintHead (juce::Graphics& g, int layer, juce::Rectangle<float>
     g.setColour (tint.interpolatedWith (light, 0.5f).withAlpha (juce::jmin (1.1f * a, 1.0f)));
     g.fillEllipse (dot.x - d / 2.0f, dot.y - d / 2.0f, d, d);
 
-    const auto label = labelBounds (dot, plot.getCentreY(), (float) getWidth(), (float) getHeight(), u, placed);
-    placed.push_back (label);
+    // Laid out once, as drawText would lay the label out in its box, which moves with the dot.
+    if (! g.clipRegionIntersects (layerHead.label.getSmallestIntegerContainer()))
+        return;
     g.setColour (tint.interpolatedWith (light, 0.25f).withAlpha (juce::jlimit (0.0f, 1.0f, 0.92f * brightness)));
-    g.drawText (driftLabels[layer], label, juce::Justification::centredLeft, false);
+    labelGlyphs (layer, u, layerHead.label).draw (g, juce::AffineTransform::translation (layerHead.label.getX(), layerHead.label.getY()));
+}
+
+const juce::GlyphArrangement& DriftField::labelGlyphs (int layer, float u, juce::Rectangle<float> box)
+{
+    auto& label = labels[(size_t) layer];
+    if (label.unit != u || label.box.getWidth() != box.getWidth() || label.box.getHeight() != box.getHeight())
+    {
+        label.glyphs.clear();
+        label.glyphs.addCurtailedLineOfText (tw::monoFont (10.0f * u, false), driftLabels[layer], 0.0f, 0.0f, box.getWidth(), false);
+        label.glyphs.justifyGlyphs (0, label.glyphs.getNumGlyphs(), 0.0f, 0.0f, box.getWidth(), box.getHeight(),
+                                    juce::Justification::centredLeft);
+        label.unit = u;
+        label.box = box;
+    }
+    return label.glyphs;
 }
 
 void DriftField::drawBackground (juce::Graphics& g, juce::Rectangle<float> bounds, float u)

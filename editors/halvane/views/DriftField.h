@@ -18,8 +18,9 @@ class HalvaneProcessor;
     It reads the meters that the audio thread publishes after every block and two parameter
     cells, once per display frame, and repaints only when a position, the activity or the
     vertical range changed, and at most 60 times a second, so a silent instrument costs no
-    repaints. While no voice sounds nothing is sampled: the trails and dots stay where they were,
-    dimmed.
+    repaints. Between two stored points only the layers' heads (the newest segment, the dot with
+    its glow, and the label) move, and only where they were and are is repainted. While no voice
+    sounds nothing is sampled: the trails and dots stay where they were, dimmed.
 
     It is a trace only in how it is ticked and placed: its own tick and paint replace the
     trace's sampling and trail. Everything that does not move is drawn once into a picture at
@@ -85,17 +86,42 @@ public:
     const juce::Image& background() const noexcept { return backgroundImage; }
 
 protected:
-    /** How a tick asks for a repaint; tests count them here. */
-    virtual void requestRepaint() { repaint(); }
+    /** How a tick asks for a picture of the areas that changed (the whole view, or the heads'
+        old and new places, possibly none); tests count them here. */
+    virtual void requestRepaint (const juce::RectangleList<int>& areas)
+    {
+        for (const auto& area : areas)
+            repaint (area);
+    }
 
 private:
+    /** What moves on every frame for one layer: the trail's newest segment, from its last stored
+        point to the dot, the dot in its glow, and the label. */
+    struct Head
+    {
+        bool shown = false; // a layer with nothing stored has no head
+        juce::Point<float> from, dot;
+        float level = 0.0f; // 0..1, how strongly the dot glows
+        juce::Rectangle<float> label;
+
+        /** Everything the head paints, for a view at drawing unit u. */
+        juce::Rectangle<float> bounds (float u) const noexcept;
+    };
+
+    /** The heads of the three layers as paint() would draw them now. */
+    std::array<Head, 3> heads (float u, juce::Rectangle<float> plot, float range) const;
+    /** The areas a repaint must cover for what moved since the last one, and the heads remembered
+        as shown. */
+    juce::RectangleList<int> changedAreas (bool whole);
+
     /** Segments first to last (1 is the oldest; the last, count, ends at the current position)
         of a layer's trail. */
     void paintSegments (juce::Graphics& g, int layer, juce::Rectangle<float> plot, float range, float brightness,
                         float u, int first, int last) const;
-    /** What moves on every frame: the trail's newest segment, the dot and its label. */
-    void paintHead (juce::Graphics& g, int layer, juce::Rectangle<float> plot, float range, float brightness,
-                    float u, std::vector<juce::Rectangle<float>>& placed) const;
+    void paintHead (juce::Graphics& g, int layer, const Head& layerHead, juce::Rectangle<float> plot, float range,
+                    float brightness, float u);
+    /** A label's letters, laid out once per font size and box. */
+    const juce::GlyphArrangement& labelGlyphs (int layer, float u, juce::Rectangle<float> box);
 
     HalvaneProcessor& processor;
     std::array<Trail, 3> trails;
@@ -105,6 +131,19 @@ private:
     double clock = 0.0;
     double sinceRepaint = minimumRepaintInterval;
     bool repaintPending = false;
+    /** Something other than the heads changed since the last repaint: a stored point, the
+        activity or the range. */
+    bool wholePending = true;
+    std::array<juce::Rectangle<float>, 3> shownHeads;
+    juce::Rectangle<int> shownBounds;
+    float shownUnit = 0.0f;
+    struct Label
+    {
+        juce::GlyphArrangement glyphs;
+        float unit = 0.0f;
+        juce::Rectangle<float> box;
+    };
+    std::array<Label, 3> labels;
     float lastRange = 0.0f;
     juce::Image backgroundImage;
     /** The background with the trails up to their last stored points, which change only when a
