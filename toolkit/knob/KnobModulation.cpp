@@ -8,6 +8,11 @@ namespace tw
 
 namespace
 {
+// Identifiers made once: a property looked up by its text goes through JUCE's string pool, which
+// seven rings 30 times a second make a noticeable cost.
+const juce::Identifier modDepthProperty ("modDepth");
+const juce::Identifier modValueProperty ("modValue");
+const juce::Identifier readableProperty ("twReadableModulation");
 const juce::Identifier shownModulation ("twModulationShown");
 constexpr float smallestShownMove = 0.5f; // device pixels
 }
@@ -16,27 +21,33 @@ void setKnobModulation (juce::Slider& slider, float depth, float value)
 {
     auto& properties = slider.getProperties();
     const juce::var newDepth ((double) depth), newValue ((double) juce::jlimit (-1.0f, 1.0f, value));
-    const auto newRing = ! properties.contains ("modDepth") || properties["modDepth"] != newDepth;
-    if (! newRing && properties["modValue"] == newValue)
+    const auto* oldDepth = properties.getVarPointer (modDepthProperty);
+    const auto newRing = oldDepth == nullptr || *oldDepth != newDepth;
+    if (! newRing && properties[modValueProperty] == newValue)
         return;
 
-    properties.set ("modDepth", newDepth);
-    properties.set ("modValue", newValue);
+    properties.set (modDepthProperty, newDepth);
+    properties.set (modValueProperty, newValue);
 
-    if (newRing || ! properties.contains (shownModulation))
+    const auto* shownValue = properties.getVarPointer (shownModulation);
+    if (newRing || shownValue == nullptr)
     {
         properties.set (shownModulation, newValue);
         slider.repaint();
         return;
     }
 
-    // The knob is drawn into the area and at the position that the slider hands its look.
+    // The dot where the knob renderer draws it, in the area and at the position that the slider
+    // hands its look.
     const auto area = slider.getLookAndFeel().getSliderLayout (slider).sliderBounds.toFloat();
     const auto rotary = slider.getRotaryParameters();
-    auto state = readKnobState (slider, (float) slider.valueToProportionOfLength (slider.getValue()),
-                                rotary.startAngleRadians, rotary.endAngleRadians);
+    KnobState state;
+    state.position = (float) slider.valueToProportionOfLength (slider.getValue());
+    state.startAngle = rotary.startAngleRadians;
+    state.endAngle = rotary.endAngleRadians;
+    state.modulation = KnobState::Modulation { depth, (float) (double) newValue, {}, (bool) properties[readableProperty] };
     const auto now = modulationDotBounds (area, state);
-    state.modulation->value = (float) (double) properties[shownModulation];
+    state.modulation->value = (float) (double) *shownValue;
     const auto shown = modulationDotBounds (area, state);
 
     const auto pixels = juce::Component::getApproximateScaleFactorForComponent (&slider);
