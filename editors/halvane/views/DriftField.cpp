@@ -247,9 +247,13 @@ void DriftField::paint (juce::Graphics& g)
     if (trailsImage.getBounds() != backgroundImage.getBounds() || drawnTrails.version != trailsVersion
         || drawnTrails.range != range || drawnTrails.brightness != brightness)
     {
+        // The panel's rounded corners are translucent: drawn over the previous picture they would
+        // darken with every point stored.
         if (trailsImage.getBounds() != backgroundImage.getBounds())
             trailsImage = juce::Image (juce::Image::ARGB, backgroundImage.getWidth(), backgroundImage.getHeight(), true,
                                        juce::SoftwareImageType());
+        else
+            trailsImage.clear (trailsImage.getBounds());
         juce::Graphics still (trailsImage);
         still.drawImageAt (backgroundImage, 0, 0);
         still.addTransform (juce::AffineTransform::scale ((float) nw / juce::jmax (w, 1.0f), (float) nh / juce::jmax (h, 1.0f)));
