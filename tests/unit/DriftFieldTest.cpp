@@ -175,7 +175,8 @@ int largestDifference (const juce::Image& a, const juce::Image& b)
 }
 
 // The window repaints only the areas a tick asks for, over what it showed before: that must be
-// the picture the field paints whole, whether a point was stored or only the heads moved (a dot
+// the picture the field paints whole, whether points were stored (and the panel's translucent
+// corners, which are not repainted, must not change with them) or only the heads moved (a dot
 // that glows brighter, and labels that swap sides where two dots meet). JUCE's renderer ends a
 // shape that crosses the right edge of the repainted region 1/256 of a pixel short, which may
 // take one step off a faint glow's last column there.
@@ -206,9 +207,9 @@ TEST_F (DriftFieldTest, RepaintingOnlyTheAskedAreasGivesThePictureOfTheWholeFiel
         g.reduceClipRegion (field.requested);
         if (! field.requested.isEmpty())
             field.paint (g);
-        ASSERT_LE (largestDifference (shown, paintWhole()), 1) << "tick " << i << (whole ? ", whole" : ", heads only");
+        ASSERT_LE (largestDifference (shown, paintWhole()), 1) << "tick " << i;
     }
-    EXPECT_GT (partial, 12) << "most ticks between stored points repaint the heads only";
+    EXPECT_EQ (partial, 24) << "after the first picture only what moved is repainted";
 }
 
 TEST (DriftFieldLabels, SitBesideTheDotAwayFromTheMiddleAndDodgeEarlierOnes)

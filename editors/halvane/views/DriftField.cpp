@@ -134,7 +134,7 @@ void DriftField::tick (double seconds)
             {
                 trails[i].add (p);
                 ++trailsVersion;
-                whole = true;
+                ++storedPoints[i];
             }
         }
     }
@@ -200,23 +200,49 @@ std::array<DriftField::Head, 3> DriftField::heads (float u, juce::Rectangle<floa
     return result;
 }
 
+juce::Rectangle<float> DriftField::trailBounds (int layer, float u, juce::Rectangle<float> plot, float range) const
+{
+    const auto& trail = trails[(size_t) layer];
+    if (trail.count == 0)
+        return {};
+
+    const auto first = locate (trail.oldest (0), plot, range);
+    juce::Rectangle<float> bounds (first, first);
+    for (int k = 1; k < trail.count; ++k)
+    {
+        const auto point = locate (trail.oldest (k), plot, range);
+        bounds = bounds.getUnion (juce::Rectangle<float> (point, point));
+    }
+    // The wide stroke, and a pixel of smooth edge.
+    return bounds.expanded (1.75f * u + 2.0f);
+}
+
 juce::RectangleList<int> DriftField::changedAreas (bool whole)
 {
     const auto u = unit();
-    const auto now = heads (u, plotArea ((float) getWidth(), (float) getHeight(), u), verticalRange());
-    std::array<juce::Rectangle<float>, 3> places;
-    for (size_t layer = 0; layer < now.size(); ++layer)
-        places[layer] = now[layer].shown ? now[layer].bounds (u) : juce::Rectangle<float>();
+    const auto plot = plotArea ((float) getWidth(), (float) getHeight(), u);
+    const auto range = verticalRange();
+    whole = whole || getLocalBounds() != shownBounds || u != shownUnit;
 
     juce::RectangleList<int> areas;
-    if (whole || getLocalBounds() != shownBounds || u != shownUnit)
+    if (whole)
         areas.add (getLocalBounds());
-    else
-        for (size_t layer = 0; layer < places.size(); ++layer)
-            if (places[layer] != shownHeads[layer])
-                areas.add (places[layer].getUnion (shownHeads[layer]).getSmallestIntegerContainer());
 
-    shownHeads = places;
+    const auto now = heads (u, plot, range);
+    const auto add = [&areas] (juce::Rectangle<float> place, juce::Rectangle<float>& shown)
+    {
+        if (place != shown)
+            areas.add (place.getUnion (shown).getSmallestIntegerContainer());
+        shown = place;
+    };
+    for (size_t layer = 0; layer < now.size(); ++layer)
+    {
+        add (now[layer].shown ? now[layer].bounds (u) : juce::Rectangle<float>(), shownHeads[layer]);
+        if (whole || storedPoints[layer] != shownStoredPoints[layer])
+            add (trailBounds ((int) layer, u, plot, range), shownTrails[layer]);
+        shownStoredPoints[layer] = storedPoints[layer];
+    }
+
     shownBounds = getLocalBounds();
     shownUnit = u;
     return areas;

@@ -18,9 +18,10 @@ class HalvaneProcessor;
     It reads the meters that the audio thread publishes after every block and two parameter
     cells, once per display frame, and repaints only when a position, the activity or the
     vertical range changed, and at most 60 times a second, so a silent instrument costs no
-    repaints. Between two stored points only the layers' heads (the newest segment, the dot with
-    its glow, and the label) move, and only where they were and are is repainted. While no voice
-    sounds nothing is sampled: the trails and dots stay where they were, dimmed.
+    repaints. Only what moved is repainted: between two stored points a layer's head (the newest
+    segment, the dot with its glow, and the label) where it was and is, and when a point is
+    stored the stretch of the layer's trail as well. While no voice sounds nothing is sampled:
+    the trails and dots stay where they were, dimmed.
 
     It is a trace only in how it is ticked and placed: its own tick and paint replace the
     trace's sampling and trail. Everything that does not move is drawn once into a picture at
@@ -86,8 +87,8 @@ public:
     const juce::Image& background() const noexcept { return backgroundImage; }
 
 protected:
-    /** How a tick asks for a picture of the areas that changed (the whole view, or the heads'
-        old and new places, possibly none); tests count them here. */
+    /** How a tick asks for a picture of the areas that changed (the whole view, or the old and
+        new places of the heads and trails that moved, possibly none); tests count them here. */
     virtual void requestRepaint (const juce::RectangleList<int>& areas)
     {
         for (const auto& area : areas)
@@ -110,8 +111,10 @@ private:
 
     /** The heads of the three layers as paint() would draw them now. */
     std::array<Head, 3> heads (float u, juce::Rectangle<float> plot, float range) const;
-    /** The areas a repaint must cover for what moved since the last one, and the heads remembered
-        as shown. */
+    /** The area a layer's stored points cover with their strokes. */
+    juce::Rectangle<float> trailBounds (int layer, float u, juce::Rectangle<float> plot, float range) const;
+    /** The areas a repaint must cover for what moved since the last one; remembers the heads and
+        trails as shown. */
     juce::RectangleList<int> changedAreas (bool whole);
 
     /** Segments first to last (1 is the oldest; the last, count, ends at the current position)
@@ -131,10 +134,11 @@ private:
     double clock = 0.0;
     double sinceRepaint = minimumRepaintInterval;
     bool repaintPending = false;
-    /** Something other than the heads changed since the last repaint: a stored point, the
-        activity or the range. */
+    /** The whole view changed since the last repaint: the activity or the range. */
     bool wholePending = true;
-    std::array<juce::Rectangle<float>, 3> shownHeads;
+    std::array<int, 3> storedPoints {}; // counts each layer's stored points
+    std::array<int, 3> shownStoredPoints {};
+    std::array<juce::Rectangle<float>, 3> shownHeads, shownTrails;
     juce::Rectangle<int> shownBounds;
     float shownUnit = 0.0f;
     struct Label
