@@ -3,6 +3,8 @@
 #include "framework/ParameterChanges.h"
 #include "framework/SoundSnapshot.h"
 
+#include <cmath>
+
 namespace ambient
 {
 void randomiseParameter (juce::RangedAudioParameter& parameter, float amount, juce::Random& random)
@@ -32,13 +34,15 @@ bool BaseProcessor::isRandomisable (const juce::String& parameterId) const
 }
 
 // An amount above 1 from a restored state still gives values inside each range, because every
-// move is clamped; only a non-finite one would spread into the parameters, so it reads as the default.
+// move is clamped; only a non-finite one would spread into the parameters, so it reads as the
+// default, as does one too large for a float, which would become infinite.
 float BaseProcessor::getRandomAmount() const
 {
     const juce::ScopedLock lock (liveTreeLock);
     const auto stored = parameters.state.getProperty (treeIds::randomAmount);
     const auto amount = stored.isVoid() ? std::nullopt : finiteNumber (stored);
-    return (float) amount.value_or (defaultRandomAmount);
+    const auto value = (float) amount.value_or (defaultRandomAmount);
+    return std::isfinite (value) ? value : (float) defaultRandomAmount;
 }
 
 void BaseProcessor::setRandomAmount (float amount)

@@ -146,6 +146,7 @@ TEST (Randomisation, TheAmountIsClampedWhenStoredAndReadSafely)
         { "restored above 1 is used unchanged", 2.5, 2.5f },
         { "not a number", std::numeric_limits<double>::quiet_NaN(), 0.3f },
         { "infinite", std::numeric_limits<double>::infinity(), 0.3f },
+        { "too large for a float", 7.7e57, 0.3f },
         { "text nan", "nan", 0.3f },
         { "half", 0.5, 0.5f },
     };
