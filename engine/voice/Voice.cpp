@@ -36,11 +36,8 @@ void randomDriftStart (OscillatorPhases& phases, uint32_t& seed, bool random) no
     }
 }
 
-void UnisonSpread::update (int newCount, float newDetune, float newWidth) noexcept
+void UnisonSpread::respread (int newCount, float newDetune, float newWidth) noexcept
 {
-    if (newCount == count && newDetune == detune && newWidth == width)
-        return;
-
     count = newCount;
     detune = newDetune;
     width = newWidth;
@@ -363,7 +360,8 @@ void Voice::planTonal (LayerState& layer, const LayerBlock& block, const BlockPa
     plan.semitones = block.pitchOffset + params.pitchBend + layer.pitchDrift * 0.01f + glideOffset;
     const auto voices = std::clamp (block.unisonCount, 1, UnisonSpread::maxVoices);
 
-    startUnisonVoices (layer, block, voices);
+    if (layer.unisonStarted < voices)
+        startUnisonVoices (layer, block, voices);
     layer.unisonSpread.update (voices, params.unisonDetune, params.unisonWidth);
     plan.voices = voices;
 }

@@ -28,7 +28,15 @@ struct UnisonSpread
     std::array<float, maxVoices> gainLeft {};
     std::array<float, maxVoices> gainRight {};
 
-    void update (int newCount, float newDetune, float newWidth) noexcept;
+    /** Inline, since the settings mostly stay: the voices ask twice a sub-block. */
+    void update (int newCount, float newDetune, float newWidth) noexcept
+    {
+        if (newCount != count || newDetune != detune || newWidth != width)
+            respread (newCount, newDetune, newWidth);
+    }
+
+private:
+    void respread (int newCount, float newDetune, float newWidth) noexcept;
 };
 
 /** What a voice keeps for one of its layers: where its source plays, its own slow
