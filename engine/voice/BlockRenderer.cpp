@@ -458,42 +458,35 @@ void BlockRenderer::renderRange (float* left, float* right, int start, int lengt
             if (voices[(size_t) i].isIdle())
                 continue;
 
-            beginVoice (i, count);
             group[grouped++] = i;
 
             if (grouped == Voice::maxGroup)
             {
-                finishGroup (group, grouped, left + start, right + start, count);
+                renderGroup (group, grouped, left + start, right + start, count);
                 grouped = 0;
             }
         }
 
         if (grouped > 0)
-            finishGroup (group, grouped, left + start, right + start, count);
+            renderGroup (group, grouped, left + start, right + start, count);
 
         start += count;
         length -= count;
     }
 }
 
-void BlockRenderer::beginVoice (int index, int count) noexcept
-{
-    auto& v = voices[(size_t) index];
-    auto* params = v.carriesVaryOffsets && varyActive() ? &variedParams (index) : &block;
-    mixing[(size_t) index] = params;
-    v.beginMix (count, *params);
-}
-
-void BlockRenderer::finishGroup (const int* indices, int size, float* left, float* right, int count) noexcept
+void BlockRenderer::renderGroup (const int* indices, int size, float* left, float* right, int count) noexcept
 {
     Voice* group[Voice::maxGroup] {};
     BlockParams* params[Voice::maxGroup] {};
     for (int v = 0; v < size; ++v)
     {
-        group[v] = &voices[(size_t) indices[v]];
-        params[v] = mixing[(size_t) indices[v]];
+        const auto index = (size_t) indices[v];
+        group[v] = &voices[index];
+        params[v] = voices[index].carriesVaryOffsets && varyActive() ? &variedParams ((int) index) : &block;
     }
 
+    Voice::beginMixes (group, params, size, count);
     Voice::mixTonalLayers (group, params, size, count);
     Voice::renderTextures (group, size, count);
     for (int v = 0; v < size; ++v)

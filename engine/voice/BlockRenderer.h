@@ -106,8 +106,8 @@ private:
     int newestHeld() const noexcept;
 
     void renderRange (float* left, float* right, int start, int length) noexcept;
-    void beginVoice (int index, int count) noexcept;
-    void finishGroup (const int* indices, int size, float* left, float* right, int count) noexcept;
+    /** Renders a group of voices through the sub-block side by side; each adds to the output in turn. */
+    void renderGroup (const int* indices, int size, float* left, float* right, int count) noexcept;
     BlockParams& variedParams (int voice) noexcept;
     void handOver (int layer, int count) noexcept;
     void moveFlutter (int count) noexcept;
@@ -125,7 +125,6 @@ private:
     std::array<BlockParams, numSlots> varied;
     std::array<uint64_t, numSlots> variedBlock {};
     uint64_t blockCount = 0;
-    std::array<BlockParams*, numSlots> mixing {}; // the record each voice mixes the current sub-block with
     std::array<Voice, numSlots> voices;
     std::array<uint64_t, numSlots> serials {};
     uint64_t serialCounter = 0;

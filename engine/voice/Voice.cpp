@@ -13,7 +13,6 @@ namespace halvane
 
 namespace
 {
-    constexpr float silentGain = 0.000001f;
     constexpr float cutSeconds = 0.008f;
     // Rounding leaves a residue when the cut gain steps down to zero; below this it has ended.
     constexpr float cutEndTolerance = 0.0001f;
@@ -160,17 +159,27 @@ void Voice::beginMix (int count, BlockParams& params) noexcept
 
     for (int j = 0; j < textureLayer; ++j)
     {
-        auto& plan = tonalPlans[(size_t) j];
-        advanceLayer (j, dt, params, plan.gains);
-        plan.voices = 0;
-
-        if (plan.gains.silent)
-            finishLayer (j, plan.gains);
-        else
-            planTonal (layers[(size_t) j], params.layers[(size_t) j], params, plan);
+        advanceLayer (j, dt, params, tonalPlans[(size_t) j].gains);
+        planLayer (j, params);
     }
 
     advanceLayer (textureLayer, dt, params, textureGains);
+    planTexture (params);
+}
+
+void Voice::planLayer (int index, const BlockParams& params) noexcept
+{
+    auto& plan = tonalPlans[(size_t) index];
+    plan.voices = 0;
+
+    if (plan.gains.silent)
+        finishLayer (index, plan.gains);
+    else
+        planTonal (layers[(size_t) index], params.layers[(size_t) index], params, plan);
+}
+
+void Voice::planTexture (const BlockParams& params) noexcept
+{
     pendingTexture = -1;
     pendingTextureFile = false;
     if (textureGains.silent)
@@ -181,6 +190,19 @@ void Voice::beginMix (int count, BlockParams& params) noexcept
         pendingTexture = std::clamp (block.builtInIndex, 0, textureCount - 1);
     else
         pendingTextureFile = true;
+}
+
+bool Voice::startsSomething (const BlockParams& params) const noexcept
+{
+    for (int j = 0; j < numLayers; ++j)
+    {
+        const auto& layer = layers[(size_t) j];
+        const auto& block = params.layers[(size_t) j];
+        if (block.changeCounter != layer.changeSeen
+            || (j != textureLayer && layer.unisonStarted < std::clamp (block.unisonCount, 1, UnisonSpread::maxVoices)))
+            return true;
+    }
+    return false;
 }
 
 void Voice::mixTonalLayers (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept

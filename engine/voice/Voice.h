@@ -122,6 +122,12 @@ struct Voice
         voice, which all began the same count, adds their energies to its parameters, filters and
         shapes the mix and adds them to both outputs in the order given. */
     void beginMix (int count, BlockParams& params) noexcept;
+    /** beginMix for up to maxGroup voices, each with its parameters: their layers' drift moves on
+        four voices at a time in lanes, where one voice alone waits on its chains of steps. A voice
+        that draws new random values in this sub-block (a drift target, a restarted source, a new
+        unison voice) takes beginMix on its own, which keeps the order of its draws; every voice
+        ends as beginMix leaves it. */
+    static void beginMixes (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept;
     static void mixTonalLayers (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept;
     static void renderTextures (Voice* const* voices, int numVoices, int count) noexcept;
     void endMix (int count, BlockParams& params) noexcept;
@@ -143,6 +149,8 @@ struct Voice
     bool isHeld() const noexcept { return envelope.isActive() && ! cutting; }
 
 private:
+    static constexpr float silentGain = 0.000001f; // a layer's gains below it are silence
+
     struct Scratch
     {
         std::array<std::array<float, maxBlockSize>, numLayers> layerLeft {}, layerRight {}; // each layer's own
@@ -180,6 +188,12 @@ private:
     void advanceGlide (float dt, float glideTime) noexcept;
     /** Fills gains in place: returned, its flag would come back through memory, a stalled load. */
     void advanceLayer (int index, float dt, const BlockParams& params, LayerGains& gains) noexcept;
+    /** Whether beginMix would restart a source or start a unison voice: both draw random values. */
+    bool startsSomething (const BlockParams& params) const noexcept;
+    /** The rest of beginMix for a layer once its gains are in its plan (tonal) or textureGains. */
+    void planLayer (int index, const BlockParams& params) noexcept;
+    void planTexture (const BlockParams& params) noexcept;
+    static void beginDriftLanes (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept;
     void finishLayer (int index, const LayerGains& gains) noexcept;
     void planTonal (LayerState& layer, const LayerBlock& block, const BlockParams& params, TonalPlan& plan) noexcept;
     void tuneTonal (int index) noexcept;

@@ -581,6 +581,74 @@ TEST (Voice, TheSameSeedGivesTheSameSound)
     EXPECT_NE (std::vector<float> (outA.begin(), outA.begin() + 32), outOther);
 }
 
+TEST (Voice, AGroupDriftsAsItsVoicesDoOneByOne)
+{
+    // Seven voices, so that both the whole and a part-filled group of lanes run: fast drift, so
+    // that targets are drawn now and then inside the group; one voice with parameters of its own,
+    // one that starts a unison voice part-way and one whose source switches part-way, which draw
+    // random values and go through on their own.
+    constexpr int count = 7;
+    Voice alone[count], together[count];
+    BlockParams params[count];
+    Voice* group[count];
+    BlockParams* paramsOf[count];
+    for (int v = 0; v < count; ++v)
+    {
+        params[v] = paramsWith (0.8f, 0.5f, 0.3f);
+        pushToExtremes (params[v]);
+        params[v].layers[0].unisonCount = params[v].layers[1].unisonCount = 1;
+        params[v].layers[1].pan = -0.4f;
+        if (v == 2)
+        {
+            params[v].driftRate = 7.0f;
+            params[v].driftDepth = 0.6f;
+            params[v].layers[2].pan = 0.5f;
+        }
+        alone[v].seed = together[v].seed = 1000u + 7919u * (uint32_t) v;
+        startVoice (alone[v], params[v], 48 + 5 * v);
+        startVoice (together[v], params[v], 48 + 5 * v);
+        group[v] = &together[v];
+        paramsOf[v] = &params[v];
+    }
+
+    std::vector<float> leftAlone (200 * 32), rightAlone (leftAlone.size()), leftTogether (leftAlone.size()),
+        rightTogether (leftAlone.size());
+    for (int block = 0; block < 200; ++block)
+    {
+        if (block == 60)
+            params[4].layers[1].unisonCount = 3;
+        if (block == 90)
+            ++params[5].layers[0].changeCounter;
+
+        const auto at = (size_t) block * 32;
+        for (int v = 0; v < count; ++v)
+            alone[v].render (leftAlone.data() + at, rightAlone.data() + at, 32, params[v]);
+
+        Voice::beginMixes (group, paramsOf, count, 32);
+        Voice::mixTonalLayers (group, paramsOf, count, 32);
+        Voice::renderTextures (group, count, 32);
+        for (int v = 0; v < count; ++v)
+            together[v].endMix (32, params[v]);
+        Voice::shapeOutputs (group, paramsOf, count, leftTogether.data() + at, rightTogether.data() + at, 32, 0);
+    }
+
+    EXPECT_EQ (leftAlone, leftTogether);
+    EXPECT_EQ (rightAlone, rightTogether);
+    for (int v = 0; v < count; ++v)
+    {
+        EXPECT_EQ (alone[v].seed, together[v].seed); // the same targets were drawn
+        for (int j = 0; j < Voice::numLayers; ++j)
+        {
+            const auto& a = alone[v].layers[(size_t) j];
+            const auto& b = together[v].layers[(size_t) j];
+            EXPECT_EQ (a.levelWobble, b.levelWobble);
+            EXPECT_EQ (a.livePan, b.livePan);
+            EXPECT_EQ (a.pitchDrift, b.pitchDrift);
+            EXPECT_EQ (a.panModulator.phase, b.panModulator.phase);
+        }
+    }
+}
+
 TEST (Voice, GlideStartsAtThePreviousPitchAndSettles)
 {
     auto params = paramsWith (1.0f, 0.0f, 0.0f);

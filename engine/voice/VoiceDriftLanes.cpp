@@ -1,0 +1,186 @@
+#include "engine/voice/Voice.h"
+
+#include "engine/dsp/FloatLanes.h"
+
+#include <algorithm>
+
+// The drift of a group's voices, four voices to a vector. Every lane computes the very steps
+// advanceLayer computes in floats, in its order, so that a voice sounds the same either way.
+namespace halvane
+{
+
+namespace
+{
+    constexpr int driftLanes = FloatLanes::count;
+
+    FloatLanes absolute (FloatLanes x) noexcept
+    {
+        return _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v);
+    }
+
+    /** where ? a : b, lane by lane. */
+    FloatLanes select (__m128 where, FloatLanes a, FloatLanes b) noexcept
+    {
+        return _mm_or_ps (_mm_and_ps (where, a.v), _mm_andnot_ps (where, b.v));
+    }
+
+    /** A layer's drift in four voices, stored for their lanes to be taken out one by one. */
+    struct LayerDriftLanes
+    {
+        alignas (16) float levelPhase[driftLanes], levelValue[driftLanes];
+        alignas (16) float panPhase[driftLanes], panValue[driftLanes];
+        alignas (16) float pitchPhase[driftLanes], pitchValue[driftLanes];
+        alignas (16) float wobble[driftLanes], pan[driftLanes], pitch[driftLanes];
+        alignas (16) float left[driftLanes], right[driftLanes];
+        int silent; // a bit for each lane
+    };
+}
+
+void Voice::beginMixes (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept
+{
+    count = std::min (count, maxBlockSize);
+    numVoices = std::min (numVoices, maxGroup);
+
+    Voice* calm[maxGroup];
+    BlockParams* calmParams[maxGroup];
+    int numCalm = 0;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        if (voices[v]->startsSomething (*params[v]))
+        {
+            voices[v]->beginMix (count, *params[v]);
+            continue;
+        }
+        calm[numCalm] = voices[v];
+        calmParams[numCalm] = params[v];
+        ++numCalm;
+    }
+
+    for (int first = 0; first < numCalm; first += driftLanes)
+        beginDriftLanes (calm + first, calmParams + first, std::min (numCalm - first, driftLanes), count);
+}
+
+void Voice::beginDriftLanes (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept
+{
+    // Lanes past the voices repeat the last of them: read, never written back.
+    const auto each = [numVoices] (auto get)
+    {
+        const auto at = [numVoices] (int lane) { return std::min (lane, numVoices - 1); };
+        return FloatLanes (_mm_setr_ps (get (at (0)), get (at (1)), get (at (2)), get (at (3))));
+    };
+    const auto ofParams = [&] (float BlockParams::* field) { return each ([&] (int v) { return params[v]->*field; }); };
+
+    const auto dt = each ([&] (int v) { return (float) count / params[v]->sampleRate; });
+    const auto rate = ofParams (&BlockParams::driftRate);
+    const auto depth = ofParams (&BlockParams::driftDepth);
+    const auto pitchDepth = ofParams (&BlockParams::pitchDrift);
+    const auto flutter = ofParams (&BlockParams::flutter);
+    const FloatLanes one (1.0f), zero (0.0f);
+    auto wraps = _mm_setzero_ps(); // the voices whose drift takes a new target: beginMix draws it
+
+    // SmoothRandom::next without its wrap.
+    const auto move = [&] (int j, SmoothRandom LayerState::* modulator, FloatLanes rateHz, float* phaseOut, float* valueOut)
+    {
+        const auto field = [&] (float SmoothRandom::* f)
+        {
+            return each ([&] (int v) { return (voices[v]->layers[(size_t) j].*modulator).*f; });
+        };
+        const auto phase = field (&SmoothRandom::phase) + rateHz * field (&SmoothRandom::speed) * dt;
+        wraps = _mm_or_ps (wraps, _mm_cmpge_ps (phase.v, one.v));
+        const auto from = field (&SmoothRandom::from);
+        const auto t = phase;
+        const auto value = from + (field (&SmoothRandom::to) - from) * t * t * (FloatLanes (3.0f) - FloatLanes (2.0f) * t);
+        _mm_store_ps (phaseOut, phase.v);
+        _mm_store_ps (valueOut, value.v);
+        return value;
+    };
+
+    LayerDriftLanes drift[numLayers];
+    for (int j = 0; j < numLayers; ++j)
+    {
+        auto& out = drift[j];
+        const auto ofBlock = [&] (float LayerBlock::* field)
+        {
+            return each ([&] (int v) { return params[v]->layers[(size_t) j].*field; });
+        };
+        const auto ofLayer = [&] (float LayerState::* field)
+        {
+            return each ([&] (int v) { return voices[v]->layers[(size_t) j].*field; });
+        };
+
+        const auto levelValue = move (j, &LayerState::levelModulator, rate, out.levelPhase, out.levelValue);
+        const auto panValue = move (j, &LayerState::panModulator, FloatLanes (0.8f) * rate, out.panPhase, out.panValue);
+        const auto wobble = one - (levelValue * 0.5f + 0.5f) * depth * 0.8f;
+        // std::clamp (x, -1, 1) as the library takes it: min (max (x, -1), 1).
+        const auto unclamped = depth * 0.9f * panValue + ofBlock (&LayerBlock::pan);
+        const FloatLanes pan = _mm_min_ps (one.v, _mm_max_ps (_mm_set1_ps (-1.0f), unclamped.v));
+
+        if (j != textureLayer)
+        {
+            const auto pitchValue = move (j, &LayerState::pitchModulator, FloatLanes (0.6f) * rate, out.pitchPhase, out.pitchValue);
+            _mm_store_ps (out.pitch, (pitchValue * pitchDepth + flutter).v);
+        }
+
+        const auto gain = wobble * ofBlock (&LayerBlock::gain) * ofBlock (&LayerBlock::crossfadeGain);
+        const auto left = gain * select (_mm_cmpgt_ps (pan.v, zero.v), one - pan, one);
+        const auto right = gain * select (_mm_cmplt_ps (pan.v, zero.v), one + pan, one);
+
+        // std::max of the four as the library takes it: a later one replaces the largest so far
+        // where that is less than it.
+        auto largest = absolute (ofLayer (&LayerState::lastLeftGain));
+        for (const auto next : { absolute (ofLayer (&LayerState::lastRightGain)), absolute (left), absolute (right) })
+            largest = _mm_max_ps (next.v, largest.v);
+
+        _mm_store_ps (out.wobble, wobble.v);
+        _mm_store_ps (out.pan, pan.v);
+        _mm_store_ps (out.left, left.v);
+        _mm_store_ps (out.right, right.v);
+        out.silent = _mm_movemask_ps (_mm_cmplt_ps (largest.v, _mm_set1_ps (silentGain)));
+    }
+
+    const auto wrapped = _mm_movemask_ps (wraps);
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = *voices[v];
+        auto& own = *params[v];
+
+        if ((wrapped & (1 << v)) != 0)
+        {
+            voice.beginMix (count, own);
+            continue;
+        }
+
+        for (int j = 0; j < numLayers; ++j)
+        {
+            const auto& in = drift[j];
+            auto& layer = voice.layers[(size_t) j];
+            layer.levelModulator.phase = in.levelPhase[v];
+            layer.levelModulator.value = in.levelValue[v];
+            layer.panModulator.phase = in.panPhase[v];
+            layer.panModulator.value = in.panValue[v];
+            layer.levelWobble = in.wobble[v];
+            layer.livePan = in.pan[v];
+
+            auto& gains = j == textureLayer ? voice.textureGains : voice.tonalPlans[(size_t) j].gains;
+            gains.left = in.left[v];
+            gains.right = in.right[v];
+            gains.silent = (in.silent & (1 << v)) != 0;
+
+            if (j == textureLayer)
+                continue;
+
+            layer.pitchModulator.phase = in.pitchPhase[v];
+            layer.pitchModulator.value = in.pitchValue[v];
+            layer.pitchDrift = in.pitch[v];
+        }
+
+        voice.advanceGlide ((float) count / own.sampleRate, own.glide);
+        for (int j = 0; j < textureLayer; ++j)
+            voice.planLayer (j, own);
+        voice.planTexture (own);
+    }
+}
+
+} // namespace halvane
