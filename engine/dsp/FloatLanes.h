@@ -21,6 +21,7 @@ struct FloatLanes
     friend FloatLanes operator+ (FloatLanes a, FloatLanes b) noexcept { return _mm_add_ps (a.v, b.v); }
     friend FloatLanes operator- (FloatLanes a, FloatLanes b) noexcept { return _mm_sub_ps (a.v, b.v); }
     friend FloatLanes operator* (FloatLanes a, FloatLanes b) noexcept { return _mm_mul_ps (a.v, b.v); }
+    friend FloatLanes operator/ (FloatLanes a, FloatLanes b) noexcept { return _mm_div_ps (a.v, b.v); }
     FloatLanes& operator+= (FloatLanes b) noexcept { return *this = *this + b; }
     FloatLanes& operator*= (FloatLanes b) noexcept { return *this = *this * b; }
 };

@@ -3,6 +3,7 @@
 #include "engine/dsp/FloatLanes.h"
 
 #include <algorithm>
+#include <cstddef>
 
 // The drift of a group's voices, four voices to a vector. Every lane computes the very steps
 // advanceLayer computes in floats, in its order, so that a voice sounds the same either way.
@@ -12,6 +13,10 @@ namespace halvane
 namespace
 {
     constexpr int driftLanes = FloatLanes::count;
+    static_assert (offsetof (SmoothRandom, to) == offsetof (SmoothRandom, from) + sizeof (float)
+                       && offsetof (SmoothRandom, phase) == offsetof (SmoothRandom, from) + 2 * sizeof (float)
+                       && offsetof (SmoothRandom, speed) == offsetof (SmoothRandom, from) + 3 * sizeof (float),
+                   "the lanes load a modulator's from, to, phase and speed as four floats in a row");
 
     FloatLanes absolute (FloatLanes x) noexcept
     {
@@ -69,9 +74,14 @@ void Voice::beginDriftLanes (Voice* const* voices, BlockParams* const* params, i
         const auto at = [numVoices] (int lane) { return std::min (lane, numVoices - 1); };
         return FloatLanes (_mm_setr_ps (get (at (0)), get (at (1)), get (at (2)), get (at (3))));
     };
-    const auto ofParams = [&] (float BlockParams::* field) { return each ([&] (int v) { return params[v]->*field; }); };
+    // Voices without VARY offsets all read the block's own record: one value for every lane.
+    const auto shared = std::all_of (params, params + numVoices, [params] (const BlockParams* p) { return p == params[0]; });
+    const auto ofParams = [&] (float BlockParams::* field)
+    {
+        return shared ? FloatLanes (params[0]->*field) : each ([&] (int v) { return params[v]->*field; });
+    };
 
-    const auto dt = each ([&] (int v) { return (float) count / params[v]->sampleRate; });
+    const auto dt = (float) count / ofParams (&BlockParams::sampleRate);
     const auto rate = ofParams (&BlockParams::driftRate);
     const auto depth = ofParams (&BlockParams::driftDepth);
     const auto pitchDepth = ofParams (&BlockParams::pitchDrift);
@@ -82,15 +92,17 @@ void Voice::beginDriftLanes (Voice* const* voices, BlockParams* const* params, i
     // SmoothRandom::next without its wrap.
     const auto move = [&] (int j, SmoothRandom LayerState::* modulator, FloatLanes rateHz, float* phaseOut, float* valueOut)
     {
-        const auto field = [&] (float SmoothRandom::* f)
-        {
-            return each ([&] (int v) { return (voices[v]->layers[(size_t) j].*modulator).*f; });
-        };
-        const auto phase = field (&SmoothRandom::phase) + rateHz * field (&SmoothRandom::speed) * dt;
+        // Each modulator's first four fields in a row, turned into one field in each row.
+        FloatLanes fields[driftLanes];
+        for (int lane = 0; lane < driftLanes; ++lane)
+            fields[lane] = _mm_loadu_ps (&(voices[std::min (lane, numVoices - 1)]->layers[(size_t) j].*modulator).from);
+        transpose (fields);
+        const auto from = fields[0], to = fields[1], speed = fields[3];
+
+        const auto phase = fields[2] + rateHz * speed * dt;
         wraps = _mm_or_ps (wraps, _mm_cmpge_ps (phase.v, one.v));
-        const auto from = field (&SmoothRandom::from);
         const auto t = phase;
-        const auto value = from + (field (&SmoothRandom::to) - from) * t * t * (FloatLanes (3.0f) - FloatLanes (2.0f) * t);
+        const auto value = from + (to - from) * t * t * (FloatLanes (3.0f) - FloatLanes (2.0f) * t);
         _mm_store_ps (phaseOut, phase.v);
         _mm_store_ps (valueOut, value.v);
         return value;
@@ -102,7 +114,8 @@ void Voice::beginDriftLanes (Voice* const* voices, BlockParams* const* params, i
         auto& out = drift[j];
         const auto ofBlock = [&] (float LayerBlock::* field)
         {
-            return each ([&] (int v) { return params[v]->layers[(size_t) j].*field; });
+            return shared ? FloatLanes (params[0]->layers[(size_t) j].*field)
+                          : each ([&] (int v) { return params[v]->layers[(size_t) j].*field; });
         };
         const auto ofLayer = [&] (float LayerState::* field)
         {
