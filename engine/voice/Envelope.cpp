@@ -119,35 +119,36 @@ void Envelope::reachTarget (float target) noexcept
         reset();
 }
 
-int Envelope::rampTo (float* out, int count, float rate, float target) noexcept
+int Envelope::rampTo (float* out, int count, float rate, float target, float scale) noexcept
 {
     // In locals: the stores to out could alias the members, which would keep the loop from
     // running four samples at a time.
     const auto start = segmentStart;
     const auto steps = segmentSteps + 1;
+    const auto levelAt = [start, steps, rate] (int i) { return start + (float) (steps + i) * rate; };
     for (int i = 0; i < count; ++i)
-        out[i] = start + (float) (steps + i) * rate;
+        out[i] = levelAt (i) * scale;
 
     const auto passes = [rate, target] (float value) { return rate > 0.0f ? value >= target : value <= target; };
 
     // The levels move one way only, so the stage goes on past the block when its last does not pass.
-    if (! passes (out[count - 1]))
+    if (const auto last = levelAt (count - 1); ! passes (last))
     {
         segmentSteps += count;
-        level = out[count - 1];
+        level = last;
         return count;
     }
 
     auto reached = 0;
-    while (! passes (out[reached]))
+    while (! passes (levelAt (reached)))
         ++reached;
 
-    out[reached] = target;
+    out[reached] = target * scale;
     reachTarget (target);
     return reached + 1;
 }
 
-void Envelope::getNextSamples (float* out, int count) noexcept
+void Envelope::getNextSamples (float* out, int count, float scale) noexcept
 {
     for (int done = 0; done < count;)
     {
@@ -156,24 +157,24 @@ void Envelope::getNextSamples (float* out, int count) noexcept
         switch (state)
         {
             case State::idle:
-                std::fill (out + done, out + count, 0.0f);
+                std::fill (out + done, out + count, 0.0f * scale);
                 return;
 
             case State::sustain:
                 level = parameters.sustain;
-                std::fill (out + done, out + count, level);
+                std::fill (out + done, out + count, level * scale);
                 return;
 
             case State::attack:
-                done += rampTo (out + done, rest, attackRate, 1.0f);
+                done += rampTo (out + done, rest, attackRate, 1.0f, scale);
                 break;
 
             case State::decay:
-                done += rampTo (out + done, rest, -decayRate, parameters.sustain);
+                done += rampTo (out + done, rest, -decayRate, parameters.sustain, scale);
                 break;
 
             case State::release:
-                done += rampTo (out + done, rest, -releaseRate, 0.0f);
+                done += rampTo (out + done, rest, -releaseRate, 0.0f, scale);
                 break;
         }
     }

@@ -38,8 +38,9 @@ public:
 
     float getNextSample() noexcept;
 
-    /** count successive values of getNextSample, the held sustain without a step per sample. */
-    void getNextSamples (float* out, int count) noexcept;
+    /** count successive values of getNextSample, each times scale (as a voice takes them with its
+        velocity, in the same pass), the held sustain without a step per sample. */
+    void getNextSamples (float* out, int count, float scale = 1.0f) noexcept;
 
     bool isActive() const noexcept { return state != State::idle; }
     bool isReleasing() const noexcept { return state == State::release; }
@@ -51,7 +52,7 @@ private:
     void recalculateRates() noexcept;
     void leaveAttack() noexcept;
     void beginSegment() noexcept;
-    int rampTo (float* out, int count, float rate, float target) noexcept;
+    int rampTo (float* out, int count, float rate, float target, float scale) noexcept;
     void reachTarget (float target) noexcept;
 
     Parameters parameters;

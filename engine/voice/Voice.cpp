@@ -469,10 +469,7 @@ void Voice::envelopeGains (float* gains, int count) noexcept
         return;
     }
 
-    envelope.getNextSamples (gains, count);
-    const auto velocity = velocityGain; // a local, which the stores to gains cannot alias
-    for (int i = 0; i < count; ++i)
-        gains[i] *= velocity;
+    envelope.getNextSamples (gains, count, velocityGain);
 }
 
 float Voice::nextGain() noexcept
