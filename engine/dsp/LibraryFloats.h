@@ -1,26 +1,21 @@
 #pragma once
 
+#include "engine/dsp/FloatLanes.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 // Two of the C library's float functions, written out by its own methods (glibc's) so that the
-// voices' per-sub-block pitches, cutoffs and filter gains cost no call: the same floats, inline.
+// voices' per-sub-block pitches, cutoffs and filter gains cost no call: the same floats, inline,
+// and for the pitches of a group's voices four at a time.
 namespace halvane
 {
 
-/** 2^x for a float by the C library's own method (glibc's exp2f: 2^(k/32) from a table times a
-    cubic in the rest, in double precision, rounded to float once), written inline so that the
-    voices' per-sub-block pitches and cutoffs cost no call. Its result is the correctly rounded
-    one but for a few inputs in a billion, as the library's is; the two agree on every input
-    tried. Beyond +-126 and for non-finite x it is the library's. */
-inline float exp2Float (float x) noexcept
+namespace libraryFloats
 {
-    if (! (std::abs (x) < 126.0f))
-        return std::exp2 (x);
-
-    // 2^(i/32), less i/32 in the exponent field, for i = 0..31.
-    static constexpr uint64_t table[32] {
+    /** 2^(i/32), less i/32 in the exponent field, for i = 0..31. */
+    inline constexpr uint64_t exp2Table[32] {
         0x3ff0000000000000, 0x3fefd9b0d3158574, 0x3fefb5586cf9890f, 0x3fef9301d0125b51,
         0x3fef72b83c7d517b, 0x3fef54873168b9aa, 0x3fef387a6e756238, 0x3fef1e9df51fdee1,
         0x3fef06fe0a31b715, 0x3feef1a7373aa9cb, 0x3feedea64c123422, 0x3feece086061892d,
@@ -30,23 +25,71 @@ inline float exp2Float (float x) noexcept
         0x3feee89f995ad3ad, 0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069,
         0x3fef5818dcfba487, 0x3fef7c97337b9b5f, 0x3fefa4afa2a490da, 0x3fefd0765b6e4540,
     };
-    constexpr double shift = 0x1.8p+52 / 32.0; // adding it leaves k/32 rounded in the low bits
-    constexpr double c0 = 0x1.c6af84b912394p-5, c1 = 0x1.ebfce50fac4f3p-3, c2 = 0x1.62e42ff0c52d6p-1;
+    constexpr double exp2Shift = 0x1.8p+52 / 32.0; // adding it leaves k/32 rounded in the low bits
+    constexpr double exp2C0 = 0x1.c6af84b912394p-5, exp2C1 = 0x1.ebfce50fac4f3p-3, exp2C2 = 0x1.62e42ff0c52d6p-1;
+    constexpr float exp2Limit = 126.0f; // beyond it, the library's own call
+}
+
+/** 2^x for a float by the C library's own method (glibc's exp2f: 2^(k/32) from a table times a
+    cubic in the rest, in double precision, rounded to float once), written inline so that the
+    voices' per-sub-block pitches and cutoffs cost no call. Its result is the correctly rounded
+    one but for a few inputs in a billion, as the library's is; the two agree on every input
+    tried. Beyond +-126 and for non-finite x it is the library's. */
+inline float exp2Float (float x) noexcept
+{
+    using namespace libraryFloats;
+    if (! (std::abs (x) < exp2Limit))
+        return std::exp2 (x);
 
     const auto xd = (double) x;
-    auto kd = xd + shift;
+    auto kd = xd + exp2Shift;
     uint64_t ki;
     std::memcpy (&ki, &kd, sizeof ki);
-    kd -= shift;
+    kd -= exp2Shift;
     const auto r = xd - kd;
 
-    const auto bits = table[ki % 32] + (ki << (52 - 5));
+    const auto bits = exp2Table[ki % 32] + (ki << (52 - 5));
     double scale;
     std::memcpy (&scale, &bits, sizeof scale);
 
-    const auto z = c0 * r + c1;
-    const auto y = (z * (r * r) + (c2 * r + 1.0)) * scale;
+    const auto z = exp2C0 * r + exp2C1;
+    const auto y = (z * (r * r) + (exp2C2 * r + 1.0)) * scale;
     return (float) y;
+}
+
+/** exp2Float of four floats side by side, the same steps in each lane in double precision, two
+    lanes at a time. Lanes beyond +-126 or not finite take the library's call, as there. */
+inline FloatLanes exp2FloatLanes (FloatLanes x) noexcept
+{
+    using namespace libraryFloats;
+    const auto inRange = _mm_cmplt_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v), _mm_set1_ps (exp2Limit));
+    if (_mm_movemask_ps (inRange) != 0xf)
+    {
+        alignas (16) float lanes[FloatLanes::count];
+        _mm_store_ps (lanes, x.v);
+        for (auto& lane : lanes)
+            lane = exp2Float (lane);
+        return _mm_load_ps (lanes);
+    }
+
+    const auto half = [] (__m128d xd)
+    {
+        const auto shift = _mm_set1_pd (exp2Shift);
+        const auto shifted = _mm_add_pd (xd, shift);
+        const auto ki = _mm_castpd_si128 (shifted);
+        const auto r = _mm_sub_pd (xd, _mm_sub_pd (shifted, shift));
+
+        alignas (16) uint64_t k[2];
+        _mm_store_si128 ((__m128i*) k, ki);
+        const auto entries = _mm_set_epi64x ((int64_t) exp2Table[k[1] % 32], (int64_t) exp2Table[k[0] % 32]);
+        const auto scale = _mm_castsi128_pd (_mm_add_epi64 (entries, _mm_slli_epi64 (ki, 52 - 5)));
+
+        const auto z = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (exp2C0), r), _mm_set1_pd (exp2C1));
+        const auto cubic = _mm_add_pd (_mm_mul_pd (z, _mm_mul_pd (r, r)),
+                                       _mm_add_pd (_mm_mul_pd (_mm_set1_pd (exp2C2), r), _mm_set1_pd (1.0)));
+        return _mm_cvtpd_ps (_mm_mul_pd (cubic, scale));
+    };
+    return _mm_movelh_ps (half (_mm_cvtps_pd (x.v)), half (_mm_cvtps_pd (_mm_movehl_ps (x.v, x.v))));
 }
 
 /** tan(x) for a float by the C library's own method (glibc's tanf: the float kernel of fdlibm,

@@ -154,13 +154,21 @@ void Voice::render (float* left, float* right, int count, BlockParams& params) n
 void Voice::beginMix (int count, BlockParams& params) noexcept
 {
     count = std::min (count, maxBlockSize);
+    advanceGlide ((float) count / params.sampleRate, params.glide);
+    advanceLayers (count, params);
+}
+
+void Voice::advanceLayers (int count, const BlockParams& params) noexcept
+{
     const auto dt = (float) count / params.sampleRate;
-    advanceGlide (dt, params.glide);
 
     for (int j = 0; j < textureLayer; ++j)
     {
-        advanceLayer (j, dt, params, tonalPlans[(size_t) j].gains);
+        auto& plan = tonalPlans[(size_t) j];
+        advanceLayer (j, dt, params, plan.gains);
         planLayer (j, params);
+        if (plan.voices > 0)
+            plan.pitch = frequency * exp2Float (semitonesOff (j, params) / 12.0f);
     }
 
     advanceLayer (textureLayer, dt, params, textureGains);
@@ -379,7 +387,6 @@ void Voice::renderTextureSource (LayerState& layer, const LayerBlock& block, int
 
 void Voice::planTonal (LayerState& layer, const LayerBlock& block, const BlockParams& params, TonalPlan& plan) noexcept
 {
-    plan.semitones = block.pitchOffset + params.pitchBend + layer.pitchDrift * 0.01f + glideOffset;
     const auto voices = std::clamp (block.unisonCount, 1, UnisonSpread::maxVoices);
 
     if (layer.unisonStarted < voices)
@@ -388,12 +395,18 @@ void Voice::planTonal (LayerState& layer, const LayerBlock& block, const BlockPa
     plan.voices = voices;
 }
 
+float Voice::semitonesOff (int index, const BlockParams& params) const noexcept
+{
+    return params.layers[(size_t) index].pitchOffset + params.pitchBend + layers[(size_t) index].pitchDrift * 0.01f
+           + glideOffset;
+}
+
 void Voice::tuneTonal (int index) noexcept
 {
     auto& plan = tonalPlans[(size_t) index];
     auto& layer = layers[(size_t) index];
     const auto& spread = layer.unisonSpread;
-    const auto pitch = frequency * exp2Float (plan.semitones / 12.0f);
+    const auto pitch = plan.pitch;
 
     for (int v = 0; v < plan.voices; ++v)
     {

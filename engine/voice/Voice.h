@@ -170,7 +170,7 @@ private:
     struct TonalPlan
     {
         LayerGains gains;
-        float semitones = 0.0f; // the pitch off the note
+        float pitch = 0.0f; // Hz, of the middle unison voice
         std::array<UnisonVoice, UnisonSpread::maxVoices> unison {};
         int voices = 0;
     };
@@ -187,6 +187,7 @@ private:
     void startSource (LayerState& layer, const LayerBlock& block, bool isTexture, float sampleRate) noexcept;
     void advanceGlide (float dt, float glideTime) noexcept;
     /** Fills gains in place: returned, its flag would come back through memory, a stalled load. */
+    void advanceLayers (int count, const BlockParams& params) noexcept; // beginMix once the glide moved on
     void advanceLayer (int index, float dt, const BlockParams& params, LayerGains& gains) noexcept;
     /** Whether beginMix would restart a source or start a unison voice: both draw random values. */
     bool startsSomething (const BlockParams& params) const noexcept;
@@ -196,6 +197,7 @@ private:
     static void beginDriftLanes (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept;
     void finishLayer (int index, const LayerGains& gains) noexcept;
     void planTonal (LayerState& layer, const LayerBlock& block, const BlockParams& params, TonalPlan& plan) noexcept;
+    float semitonesOff (int index, const BlockParams& params) const noexcept; // the note, for a tonal layer
     void tuneTonal (int index) noexcept;
     void renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
     void startUnisonVoices (LayerState& layer, const LayerBlock& block, int count) noexcept;

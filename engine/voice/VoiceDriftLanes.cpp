@@ -1,6 +1,7 @@
 #include "engine/voice/Voice.h"
 
 #include "engine/dsp/FloatLanes.h"
+#include "engine/dsp/LibraryFloats.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -35,7 +36,7 @@ namespace
         alignas (16) float levelPhase[driftLanes], levelValue[driftLanes];
         alignas (16) float panPhase[driftLanes], panValue[driftLanes];
         alignas (16) float pitchPhase[driftLanes], pitchValue[driftLanes];
-        alignas (16) float wobble[driftLanes], pan[driftLanes], pitch[driftLanes];
+        alignas (16) float wobble[driftLanes], pan[driftLanes], pitch[driftLanes], pitchHz[driftLanes];
         alignas (16) float left[driftLanes], right[driftLanes];
         int silent; // a bit for each lane
     };
@@ -81,7 +82,13 @@ void Voice::beginDriftLanes (Voice* const* voices, BlockParams* const* params, i
         return shared ? FloatLanes (params[0]->*field) : each ([&] (int v) { return params[v]->*field; });
     };
 
+    for (int v = 0; v < numVoices; ++v)
+        voices[v]->advanceGlide ((float) count / params[v]->sampleRate, params[v]->glide);
+
     const auto dt = (float) count / ofParams (&BlockParams::sampleRate);
+    const auto pitchBend = ofParams (&BlockParams::pitchBend);
+    const auto frequency = each ([voices] (int v) { return voices[v]->frequency; });
+    const auto glide = each ([voices] (int v) { return voices[v]->glideOffset; });
     const auto rate = ofParams (&BlockParams::driftRate);
     const auto depth = ofParams (&BlockParams::driftDepth);
     const auto pitchDepth = ofParams (&BlockParams::pitchDrift);
@@ -132,7 +139,11 @@ void Voice::beginDriftLanes (Voice* const* voices, BlockParams* const* params, i
         if (j != textureLayer)
         {
             const auto pitchValue = move (j, &LayerState::pitchModulator, FloatLanes (0.6f) * rate, out.pitchPhase, out.pitchValue);
-            _mm_store_ps (out.pitch, (pitchValue * pitchDepth + flutter).v);
+            const auto pitchDrift = pitchValue * pitchDepth + flutter;
+            _mm_store_ps (out.pitch, pitchDrift.v);
+            // semitonesOff and the pitch advanceLayers takes from it.
+            const auto semitones = ofBlock (&LayerBlock::pitchOffset) + pitchBend + pitchDrift * 0.01f + glide;
+            _mm_store_ps (out.pitchHz, (frequency * exp2FloatLanes (semitones / 12.0f)).v);
         }
 
         const auto gain = wobble * ofBlock (&LayerBlock::gain) * ofBlock (&LayerBlock::crossfadeGain);
@@ -161,7 +172,7 @@ void Voice::beginDriftLanes (Voice* const* voices, BlockParams* const* params, i
 
         if ((wrapped & (1 << v)) != 0)
         {
-            voice.beginMix (count, own);
+            voice.advanceLayers (count, own);
             continue;
         }
 
@@ -189,9 +200,13 @@ void Voice::beginDriftLanes (Voice* const* voices, BlockParams* const* params, i
             layer.pitchDrift = in.pitch[v];
         }
 
-        voice.advanceGlide ((float) count / own.sampleRate, own.glide);
         for (int j = 0; j < textureLayer; ++j)
+        {
             voice.planLayer (j, own);
+            auto& plan = voice.tonalPlans[(size_t) j];
+            if (plan.voices > 0)
+                plan.pitch = drift[j].pitchHz[v];
+        }
         voice.planTexture (own);
     }
 }

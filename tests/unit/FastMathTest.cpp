@@ -6,9 +6,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace
 {
+float lane (halvane::FloatLanes x, int k)
+{
+    alignas (16) float values[4];
+    _mm_store_ps (values, x.v);
+    return values[k];
+}
+
 TEST (FastMath, SineMatchesTheLibraryOverAFullTurn)
 {
     for (int i = 0; i <= 100000; ++i)
@@ -37,13 +45,6 @@ TEST (FastMath, TanhMatchesTheLibraryAndSaturatesAtOne)
 
 TEST (FastMath, Log2MatchesTheLibraryFromTinyToHugeInEveryLane)
 {
-    const auto lane = [] (halvane::FloatLanes x, int k)
-    {
-        alignas (16) float values[4];
-        _mm_store_ps (values, x.v);
-        return values[k];
-    };
-
     // Every mantissa around the fold at sqrt(2) and every exponent from 2^-40 to 2^40, in
     // lanes of different values so that a mix-up between lanes shows.
     for (int i = -400000; i <= 400000; i += 4)
@@ -87,6 +88,22 @@ TEST (FastMath, Exp2GivesTheLibrarysFloatAcrossThePitchesAndCutoffsItServes)
 
     for (const auto x : { -125.9f, -60.0f, 60.0f, 125.9f, -130.0f, 200.0f })
         EXPECT_LE (ulpsApart (halvane::exp2Float (x), std::exp2 (x)), 1) << x;
+}
+
+TEST (FastMath, Exp2InLanesGivesWhatEachLaneGivesAlone)
+{
+    for (int i = -2000000; i <= 2000000; i += 4)
+    {
+        const float x[] = { (float) i * 1.0e-5f, (float) (i + 1) * 1.0e-5f, (float) (i + 2) * 1.0e-5f, (float) (i + 3) * 1.0e-5f };
+        const auto lanes = halvane::exp2FloatLanes (_mm_loadu_ps (x));
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ (lane (lanes, k), halvane::exp2Float (x[k])) << x[k];
+    }
+
+    // A lane beyond the table's range takes the library's call without changing the others.
+    const auto mixed = halvane::exp2FloatLanes (_mm_setr_ps (0.3f, 130.0f, -125.9f, -200.0f));
+    for (const auto& [k, x] : { std::pair { 0, 0.3f }, { 1, 130.0f }, { 2, -125.9f }, { 3, -200.0f } })
+        EXPECT_EQ (lane (mixed, k), halvane::exp2Float (x)) << x;
 }
 
 TEST (FastMath, TanGivesTheLibrarysFloatOverTheFiltersRange)

@@ -584,7 +584,7 @@ TEST (Voice, TheSameSeedGivesTheSameSound)
 TEST (Voice, AGroupDriftsAsItsVoicesDoOneByOne)
 {
     // Seven voices, so that both the whole and a part-filled group of lanes run: fast drift, so
-    // that targets are drawn now and then inside the group; one voice with parameters of its own,
+    // that targets are drawn now and then inside the group; one voice gliding, one with parameters of its own,
     // one that starts a unison voice part-way and one whose source switches part-way, which draw
     // random values and go through on their own.
     constexpr int count = 7;
@@ -607,6 +607,11 @@ TEST (Voice, AGroupDriftsAsItsVoicesDoOneByOne)
         alone[v].seed = together[v].seed = 1000u + 7919u * (uint32_t) v;
         startVoice (alone[v], params[v], 48 + 5 * v);
         startVoice (together[v], params[v], 48 + 5 * v);
+        if (v == 3)
+        {
+            params[v].glide = 0.3f;
+            alone[v].glideOffset = together[v].glideOffset = -5.0f;
+        }
         group[v] = &together[v];
         paramsOf[v] = &params[v];
     }
