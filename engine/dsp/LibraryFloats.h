@@ -28,6 +28,23 @@ namespace libraryFloats
     constexpr double exp2Shift = 0x1.8p+52 / 32.0; // adding it leaves k/32 rounded in the low bits
     constexpr double exp2C0 = 0x1.c6af84b912394p-5, exp2C1 = 0x1.ebfce50fac4f3p-3, exp2C2 = 0x1.62e42ff0c52d6p-1;
     constexpr float exp2Limit = 126.0f; // beyond it, the library's own call
+
+    inline constexpr float tanTerms[] { 3.3333334327e-01f, 1.3333334029e-01f, 5.3968254477e-02f, 2.1869488060e-02f,
+                                        8.8632395491e-03f, 3.5920790397e-03f, 1.4562094584e-03f, 5.8804126456e-04f,
+                                        2.4646313977e-04f, 7.8179444245e-05f, 7.1407252108e-05f, -1.8558637748e-05f,
+                                        2.5907305826e-05f };
+    constexpr float tanLimit = 1.415f; // the range tanFloat writes out, from 0 up to here
+
+    /** f of each lane on its own. */
+    template <typename Function>
+    FloatLanes laneByLane (FloatLanes x, Function f) noexcept
+    {
+        alignas (16) float lanes[FloatLanes::count];
+        _mm_store_ps (lanes, x.v);
+        for (auto& lane : lanes)
+            lane = f (lane);
+        return _mm_load_ps (lanes);
+    }
 }
 
 /** 2^x for a float by the C library's own method (glibc's exp2f: 2^(k/32) from a table times a
@@ -64,13 +81,7 @@ inline FloatLanes exp2FloatLanes (FloatLanes x) noexcept
     using namespace libraryFloats;
     const auto inRange = _mm_cmplt_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v), _mm_set1_ps (exp2Limit));
     if (_mm_movemask_ps (inRange) != 0xf)
-    {
-        alignas (16) float lanes[FloatLanes::count];
-        _mm_store_ps (lanes, x.v);
-        for (auto& lane : lanes)
-            lane = exp2Float (lane);
-        return _mm_load_ps (lanes);
-    }
+        return laneByLane (x, exp2Float);
 
     const auto half = [] (__m128d xd)
     {
@@ -103,10 +114,7 @@ inline float tanFloat (float x) noexcept
 
     const auto bitsOf = [] (float f) { int32_t i; std::memcpy (&i, &f, sizeof i); return i; };
     const auto fromBits = [] (int32_t i) { float f; std::memcpy (&f, &i, sizeof f); return f; };
-    static constexpr float t[] { 3.3333334327e-01f, 1.3333334029e-01f, 5.3968254477e-02f, 2.1869488060e-02f,
-                                 8.8632395491e-03f, 3.5920790397e-03f, 1.4562094584e-03f, 5.8804126456e-04f,
-                                 2.4646313977e-04f, 7.8179444245e-05f, 7.1407252108e-05f, -1.8558637748e-05f,
-                                 2.5907305826e-05f };
+    const auto& t = libraryFloats::tanTerms;
 
     // Past pi/4 it is -1 / tan (x - pi/2), the difference taken in double and split in two floats.
     auto y = 0.0f;
@@ -165,6 +173,78 @@ inline float tanFloat (float x) noexcept
     const auto tHigh = fromBits (bitsOf (a) & (int32_t) 0xfffff000);
     s = 1.0f + tHigh * high;
     return tHigh + a * (s + tHigh * v);
+}
+
+/** tanFloat of four floats side by side: every lane takes each of tanFloat's ways and keeps the
+    one its value goes, so that each gives the float tanFloat gives. Where a lane lies outside
+    (0, 1.415) or comes within 2^-13 of a turn of the kernel's, all four go one by one. */
+inline FloatLanes tanFloatLanes (FloatLanes x) noexcept
+{
+    using namespace libraryFloats;
+    const auto& t = tanTerms;
+    const auto bits = [] (FloatLanes f) { return _mm_castps_si128 (f.v); };
+    const auto fromBits = [] (__m128i i) { return FloatLanes (_mm_castsi128_ps (i)); };
+    const auto select = [] (__m128 where, FloatLanes a, FloatLanes b)
+    {
+        return FloatLanes (_mm_or_ps (_mm_and_ps (where, a.v), _mm_andnot_ps (where, b.v)));
+    };
+    const auto magnitude = [] (FloatLanes f) { return FloatLanes (_mm_andnot_ps (_mm_set1_ps (-0.0f), f.v)); };
+
+    const auto inRange = _mm_and_ps (_mm_cmpgt_ps (x.v, _mm_setzero_ps()), _mm_cmplt_ps (x.v, _mm_set1_ps (tanLimit)));
+    if (_mm_movemask_ps (inRange) != 0xf)
+        return laneByLane (x, tanFloat);
+
+    // Past pi/4: -1 / tan (x - pi/2), the difference taken in double and split in two floats.
+    const auto reduces = _mm_castsi128_ps (_mm_cmpgt_epi32 (bits (x), _mm_set1_epi32 (0x3f490fda)));
+    const auto halfPi = _mm_set1_pd (1.57079632679489661923);
+    const auto lowReduced = _mm_sub_pd (_mm_cvtps_pd (x.v), halfPi);
+    const auto highReduced = _mm_sub_pd (_mm_cvtps_pd (_mm_movehl_ps (x.v, x.v)), halfPi);
+    const FloatLanes reducedHigh = _mm_movelh_ps (_mm_cvtpd_ps (lowReduced), _mm_cvtpd_ps (highReduced));
+    const FloatLanes reducedLow = _mm_movelh_ps (
+        _mm_cvtpd_ps (_mm_sub_pd (lowReduced, _mm_cvtps_pd (reducedHigh.v))),
+        _mm_cvtpd_ps (_mm_sub_pd (highReduced, _mm_cvtps_pd (_mm_movehl_ps (reducedHigh.v, reducedHigh.v)))));
+    auto xs = select (reduces, reducedHigh, x);
+    auto ys = select (reduces, reducedLow, 0.0f);
+
+    const auto hx = bits (xs);
+    const auto ix = _mm_and_si128 (hx, _mm_set1_epi32 (0x7fffffff));
+    const auto tiny = _mm_andnot_ps (reduces, _mm_castsi128_ps (_mm_cmplt_epi32 (ix, _mm_set1_epi32 (0x39000000))));
+
+    // From 0.6744 on, tan (pi/4 - x) is better conditioned.
+    const auto large = _mm_castsi128_ps (_mm_cmpgt_epi32 (ix, _mm_set1_epi32 (0x3f2ca140 - 1)));
+    const auto negative = _mm_castsi128_ps (_mm_cmplt_epi32 (hx, _mm_setzero_si128()));
+    const auto flip = _mm_and_ps (_mm_and_ps (large, negative), _mm_set1_ps (-0.0f));
+    const auto turned = (FloatLanes (7.8539812565e-01f) - FloatLanes (_mm_xor_ps (xs.v, flip)))
+                        + (FloatLanes (3.7748947079e-08f) - FloatLanes (_mm_xor_ps (ys.v, flip)));
+    const auto nearTurn = _mm_and_ps (large, _mm_cmplt_ps (magnitude (turned).v, _mm_set1_ps (0x1p-13f)));
+    if (_mm_movemask_ps (_mm_or_ps (tiny, nearTurn)) != 0)
+        return laneByLane (x, tanFloat);
+
+    xs = select (large, turned, xs);
+    ys = select (large, 0.0f, ys);
+
+    const auto z = xs * xs;
+    auto w = z * z;
+    auto r = FloatLanes (t[1]) + w * (FloatLanes (t[3]) + w * (FloatLanes (t[5]) + w * (FloatLanes (t[7]) + w * (FloatLanes (t[9]) + w * t[11]))));
+    auto v = z * (FloatLanes (t[2]) + w * (FloatLanes (t[4]) + w * (FloatLanes (t[6]) + w * (FloatLanes (t[8]) + w * (FloatLanes (t[10]) + w * t[12])))));
+    auto s = z * xs;
+    r = ys + z * (s * (r + v) + ys);
+    r += FloatLanes (t[0]) * s;
+    w = xs + r;
+
+    const auto iy = select (reduces, -1.0f, 1.0f);
+    const auto sign = select (negative, -1.0f, 1.0f);
+    const auto fromLarge = sign * (iy - FloatLanes (2.0f) * (xs - (w * w / (w + iy) - r)));
+
+    // -1 / (x + r), accurately: both split into a high part and the rest.
+    const auto keepHigh = _mm_set1_epi32 ((int32_t) 0xfffff000);
+    const auto high = fromBits (_mm_and_si128 (bits (w), keepHigh));
+    const auto rest = r - (high - xs);
+    const FloatLanes a = _mm_div_ps (_mm_set1_ps (-1.0f), w.v);
+    const auto tHigh = fromBits (_mm_and_si128 (bits (a), keepHigh));
+    const auto fromReduced = tHigh + a * ((FloatLanes (1.0f) + tHigh * high) + tHigh * rest);
+
+    return select (large, fromLarge, select (reduces, fromReduced, w));
 }
 
 } // namespace halvane

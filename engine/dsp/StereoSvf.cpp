@@ -30,6 +30,14 @@ float svfGain (float cutoffHz, float sampleRate) noexcept
     return tanFloat (pi * cutoff / sampleRate);
 }
 
+FloatLanes svfGainLanes (FloatLanes cutoffHz, FloatLanes sampleRate) noexcept
+{
+    constexpr auto pi = 3.14159265358979f;
+    // std::min (std::max (cutoff, 16), 0.45 sr) as the library takes them.
+    const FloatLanes cutoff = _mm_min_ps ((0.45f * sampleRate).v, _mm_max_ps (_mm_set1_ps (16.0f), cutoffHz.v));
+    return tanFloatLanes (pi * cutoff / sampleRate);
+}
+
 void svfCoefficients (StereoSvf& filter, float cutoffHz, float resonance, float sampleRate) noexcept
 {
     filter.setCoefficients (svfGain (cutoffHz, sampleRate), 1.0f / std::max (resonance, 0.3f));

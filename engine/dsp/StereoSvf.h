@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/FloatLanes.h"
+
 namespace halvane
 {
 
@@ -60,6 +62,9 @@ struct StereoSvf
 /** The warped gain tan(pi fc / sr), with the cutoff held to 16 Hz .. 0.45 sr so that the
     filter stays stable and audible at every sample rate. */
 float svfGain (float cutoffHz, float sampleRate) noexcept;
+
+/** svfGain of four cutoffs and rates side by side, each lane the float svfGain gives. */
+FloatLanes svfGainLanes (FloatLanes cutoffHz, FloatLanes sampleRate) noexcept;
 
 /** Sets a filter for a cutoff and a resonance (Q, at least 0.3). */
 void svfCoefficients (StereoSvf& filter, float cutoffHz, float resonance, float sampleRate) noexcept;

@@ -1,6 +1,7 @@
 #include "engine/voice/Voice.h"
 
 #include "engine/sources/LoadedSource.h"
+#include "engine/dsp/FloatLanes.h"
 #include "engine/dsp/LibraryFloats.h"
 #include "engine/dsp/Xorshift.h"
 
@@ -442,10 +443,29 @@ void Voice::updateFilter (float dt, const BlockParams& params) noexcept
     filterPlan = { params.cutoff, octaves, params.resonance, params.sampleRate };
 }
 
-void Voice::setFilter() noexcept
+void Voice::setFilters (Voice* const* voices, int numVoices) noexcept
 {
-    svfCoefficients (filter, filterPlan.cutoff * exp2Float (filterPlan.octaves), filterPlan.resonance,
-                     filterPlan.sampleRate);
+    static_assert (sizeof (FilterPlan) == 4 * sizeof (float), "a plan loads as one row of four lanes");
+    constexpr int lanes = FloatLanes::count;
+
+    for (int first = 0; first < numVoices; first += lanes)
+    {
+        const auto batch = std::min (numVoices - first, lanes);
+        FloatLanes plans[lanes];
+        for (int lane = 0; lane < lanes; ++lane)
+            plans[lane] = _mm_loadu_ps (&voices[first + std::min (lane, batch - 1)]->filterPlan.cutoff);
+        transpose (plans); // cutoffs, octaves, resonances, rates
+
+        // svfCoefficients for the cutoffs moved by their octaves, lane by lane.
+        alignas (16) float gains[lanes];
+        _mm_store_ps (gains, svfGainLanes (plans[0] * exp2FloatLanes (plans[1]), plans[3]).v);
+
+        for (int v = 0; v < batch; ++v)
+        {
+            auto& voice = *voices[first + v];
+            voice.filter.setCoefficients (gains[v], 1.0f / std::max (voice.filterPlan.resonance, 0.3f));
+        }
+    }
 }
 
 void Voice::shapeOutputs (Voice* const* voices, BlockParams* const* params, int numVoices, float* left,
@@ -454,9 +474,7 @@ void Voice::shapeOutputs (Voice* const* voices, BlockParams* const* params, int 
     count = std::min (count, maxBlockSize);
     numVoices = std::min (numVoices, maxGroup);
 
-    // All the filters are set in one run, so that their chains of steps overlap.
-    for (int v = 0; v < numVoices; ++v)
-        voices[v]->setFilter();
+    setFilters (voices, numVoices);
 
     for (int v = 0; v < numVoices; ++v)
         voices[v]->envelopeGains (voices[v]->scratch.unisonLeft.data(), count); // free once the layers are mixed

@@ -202,7 +202,8 @@ private:
     void renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
     void startUnisonVoices (LayerState& layer, const LayerBlock& block, int count) noexcept;
     void updateFilter (float dt, const BlockParams& params) noexcept;
-    void setFilter() noexcept;
+    /** Sets the filters of a group's voices from their plans, four voices at a time in lanes. */
+    static void setFilters (Voice* const* voices, int numVoices) noexcept;
     void envelopeGains (float* gains, int count) noexcept;
     float nextGain() noexcept;
 

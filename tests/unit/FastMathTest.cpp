@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -128,6 +129,38 @@ TEST (FastMath, TanGivesTheLibrarysFloatOverTheFiltersRange)
 
     for (const auto x : { 0.0f, -0.5f, 1.5f, 3.0f })
         EXPECT_EQ (halvane::tanFloat (x), std::tan (x)) << x;
+}
+
+TEST (FastMath, TanInLanesGivesWhatEachLaneGivesAlone)
+{
+    // Every 40th float of the same range, four at a time from across it, so that
+    // the lanes of one call take different ways; then lanes that go one by one: out of the range,
+    // and next to pi/4 from above, where the kernel turns at a near-zero argument.
+    uint32_t first, last;
+    const auto low = 1.0e-4f, high = 1.4149f;
+    std::memcpy (&first, &low, sizeof first);
+    std::memcpy (&last, &high, sizeof last);
+    const auto quarter = (last - first) / 4;
+
+    for (auto bits = first; bits <= first + quarter; bits += 40)
+    {
+        float x[4];
+        for (uint32_t k = 0; k < 4; ++k)
+        {
+            const auto b = bits + k * quarter;
+            std::memcpy (&x[k], &b, sizeof b);
+        }
+        const auto lanes = halvane::tanFloatLanes (_mm_loadu_ps (x));
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ (lane (lanes, k), halvane::tanFloat (x[k])) << x[k];
+    }
+
+    for (const auto& x : { std::array { 0.3f, 0.0f, 1.0f, 1.5f }, std::array { 0.78539819f, 0.7854f, 0.2f, 1.2f } })
+    {
+        const auto lanes = halvane::tanFloatLanes (_mm_loadu_ps (x.data()));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ (lane (lanes, k), halvane::tanFloat (x[(size_t) k])) << x[(size_t) k];
+    }
 }
 
 } // namespace
