@@ -2,6 +2,7 @@
 
 #include "engine/sources/BuiltInWaves.h"
 #include "engine/processor/FactoryPrograms.h"
+#include "engine/processor/LevelReader.h"
 #include "engine/processor/LoaderJobs.h"
 #include "engine/processor/ParameterLayout.h"
 #include "engine/sources/SineTable.h"
@@ -45,6 +46,13 @@ HalvaneProcessor::~HalvaneProcessor()
     *aliveFlag = false;
     aliveFlag.reset();
 }
+
+LevelReader::LevelReader (HalvaneProcessor& processor) noexcept : readers (processor.renderer.levelReaders)
+{
+    readers.fetch_add (1, std::memory_order_relaxed);
+}
+
+LevelReader::~LevelReader() { readers.fetch_sub (1, std::memory_order_relaxed); }
 
 void HalvaneProcessor::prepareToPlay (double sampleRate, int)
 {

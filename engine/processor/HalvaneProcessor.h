@@ -101,6 +101,8 @@ public:
     const BlockRenderer& voiceRenderer() const noexcept { return renderer; }
 
 private:
+    friend class LevelReader;
+
     void timerCallback() override;
     MasterSettings masterSettings() const noexcept;
     /** The library list of a layer's kind; the caller holds sourceLock. */

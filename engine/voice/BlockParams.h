@@ -49,6 +49,7 @@ struct BlockParams
     float unisonDetune = 12.0f;       // cents
     float unisonWidth = 0.6f;         // 0..1
     std::array<float, numLayers> layerEnergy {}; // sum of squared output samples per layer
+    bool metered = false;             // the voices sum layerEnergy; else it stays as it is
 };
 
 /** The audio thread's own view of one layer's source, following what the message

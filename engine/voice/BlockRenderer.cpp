@@ -154,6 +154,7 @@ bool BlockRenderer::render (juce::AudioBuffer<float>& buffer, const juce::MidiBu
     computeBlockParams (block, nullptr);
     ++blockCount;
     block.layerEnergy = {};
+    block.metered = levelReaders.load (std::memory_order_relaxed) > 0;
     flutterAmount = *cells.flutter / 100.0f;
     metersAtRest = false;
 

@@ -61,6 +61,12 @@ public:
     std::atomic<float> filterDrift { 0.0f }; // the newest held voice's
     std::atomic<int> heldVoices { 0 };
 
+    /** How many views read the meters' levels, counted from any thread. The sums behind the
+        levels cost the voice loop a share of its time, so while no view reads them the voices skip
+        them and the levels show silence; a view that starts reading sees fresh levels from the
+        next block on. */
+    std::atomic<int> levelReaders { 0 };
+
     // Read-only views for tests and the editor's curves; indices from numVoices on are the
     // fading slots.
     const Voice& voice (int index) const noexcept { return voices[(size_t) index]; }

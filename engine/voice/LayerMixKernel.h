@@ -55,9 +55,10 @@ namespace
     };
 
     /** A voice's sounding layers over one sub-block: each run of samples sums the layers' parts in
-        their order, starting from zero as if added to a cleared buffer, and each layer sums the
-        squares of its own part. A voice without layers (or a lane without a voice) mixes
-        silence. */
+        their order, starting from zero as if added to a cleared buffer, and, when metered, each
+        layer sums the squares of its own part. A voice without layers (or a lane without a voice)
+        mixes silence. */
+    template <bool metered>
     struct VoiceLayerMix
     {
         LayerMixPart parts[maxMixedLayers];
@@ -76,7 +77,8 @@ namespace
                 parts[numParts] = { layer.left, layer.right, layer.lastLeft, layer.lastRight,
                                     (layer.newLeft - layer.lastLeft) / (float) count,
                                     (layer.newRight - layer.lastRight) / (float) count };
-                squares[numParts] = _mm_setzero_ps();
+                if constexpr (metered)
+                    squares[numParts] = _mm_setzero_ps();
                 layerOf[numParts++] = j;
             }
         }
@@ -96,7 +98,8 @@ namespace
                 const auto r = L::load (part.right + i) * (F (part.lastRight) + F (part.stepRight) * steps);
                 sumLeft = sumLeft + l;
                 sumRight = sumRight + r;
-                L::addQuarters (squares[p], l * l + r * r);
+                if constexpr (metered)
+                    L::addQuarters (squares[p], l * l + r * r);
             }
 
             left = sumLeft;
@@ -104,8 +107,8 @@ namespace
         }
 
         /** The samples from i to count, fewer than a run of Lanes: in runs of the quarter where
-            the lanes are wider, then one by one, into left and right from their first; then adds
-            each layer's squares to its energy. */
+            the lanes are wider, then one by one, into left and right from their first; then, when
+            metered, adds each layer's squares to its energy. */
         template <typename Lanes>
         void finish (int i, int count, float* left, float* right, float* energies) noexcept
         {
@@ -120,13 +123,14 @@ namespace
                     Quarter::store (right + i - first, r);
                 }
 
-            float sums[maxMixedLayers];
-            for (int p = 0; p < numParts; ++p)
-            {
-                alignas (16) float partial[4];
-                _mm_store_ps (partial, squares[p]);
-                sums[p] = (partial[0] + partial[1]) + (partial[2] + partial[3]);
-            }
+            float sums[maxMixedLayers] {};
+            if constexpr (metered)
+                for (int p = 0; p < numParts; ++p)
+                {
+                    alignas (16) float partial[4];
+                    _mm_store_ps (partial, squares[p]);
+                    sums[p] = (partial[0] + partial[1]) + (partial[2] + partial[3]);
+                }
 
             for (; i < count; ++i)
             {
@@ -138,14 +142,16 @@ namespace
                     const auto r = part.right[i] * (part.lastRight + part.stepRight * (float) (i + 1));
                     sumLeft += l;
                     sumRight += r;
-                    sums[p] += l * l + r * r;
+                    if constexpr (metered)
+                        sums[p] += l * l + r * r;
                 }
                 left[i - first] = sumLeft;
                 right[i - first] = sumRight;
             }
 
-            for (int p = 0; p < numParts; ++p)
-                energies[layerOf[p]] += sums[p];
+            if constexpr (metered)
+                for (int p = 0; p < numParts; ++p)
+                    energies[layerOf[p]] += sums[p];
         }
     };
 }

@@ -483,8 +483,8 @@ void Voice::shapeOutputs (Voice* const* voices, BlockParams* const* params, int 
     for (int v = 0; v < numVoices; ++v)
     {
         auto& voice = *voices[v];
-        filtered[v] = { voice.layerMix.data(), params[v]->layerEnergy.data(), voice.scratch.unisonLeft.data(),
-                        &voice.filter };
+        filtered[v] = { voice.layerMix.data(), params[v]->metered ? params[v]->layerEnergy.data() : nullptr,
+                        voice.scratch.unisonLeft.data(), &voice.filter };
     }
 
     constexpr VoiceFilterType types[] { VoiceFilterType::lowPass, VoiceFilterType::bandPass, VoiceFilterType::highPass };

@@ -22,8 +22,9 @@ namespace halvane
 {
 
 /** Up to a lane's worth of voices' filters, one in each lane, so that none waits on its own
-    states; a lane without a voice filters silence through zero coefficients and is never read. */
-template <typename Lanes, VoiceFilterType type>
+    states; a lane without a voice filters silence through zero coefficients and is never read.
+    Unmetered, the layers' squares are neither summed nor written. */
+template <typename Lanes, VoiceFilterType type, bool metered>
 void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float* right, int count) noexcept
 {
     using F = typename Lanes::Float;
@@ -32,7 +33,7 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
 
     alignas (32) static const float silence[maxCount + lanes] {};
     static constexpr LayerMixInput noLayers[maxMixedLayers] {};
-    VoiceLayerMix mixes[lanes];
+    VoiceLayerMix<metered> mixes[lanes];
     const float* gains[lanes] {};
     for (int v = 0; v < lanes; ++v)
     {
@@ -135,6 +136,18 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
     }
 }
 
+template <typename Lanes, bool metered>
+void filterLanesOfType (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
+                        int count) noexcept
+{
+    switch (type)
+    {
+        case VoiceFilterType::bandPass: filterLanes<Lanes, VoiceFilterType::bandPass, metered> (voices, numVoices, left, right, count); break;
+        case VoiceFilterType::highPass: filterLanes<Lanes, VoiceFilterType::highPass, metered> (voices, numVoices, left, right, count); break;
+        case VoiceFilterType::lowPass:  filterLanes<Lanes, VoiceFilterType::lowPass, metered> (voices, numVoices, left, right, count); break;
+    }
+}
+
 /** The voices a lane's worth at a time, which add to the outputs in turn. */
 template <typename Lanes>
 void filterVoices (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
@@ -143,12 +156,10 @@ void filterVoices (const FilteredVoice* voices, int numVoices, VoiceFilterType t
     for (int first = 0; first < numVoices; first += Lanes::width)
     {
         const auto lanes = std::min (Lanes::width, numVoices - first);
-        switch (type)
-        {
-            case VoiceFilterType::bandPass: filterLanes<Lanes, VoiceFilterType::bandPass> (voices + first, lanes, left, right, count); break;
-            case VoiceFilterType::highPass: filterLanes<Lanes, VoiceFilterType::highPass> (voices + first, lanes, left, right, count); break;
-            case VoiceFilterType::lowPass:  filterLanes<Lanes, VoiceFilterType::lowPass> (voices + first, lanes, left, right, count); break;
-        }
+        if (voices[first].energies != nullptr)
+            filterLanesOfType<Lanes, true> (voices + first, lanes, type, left, right, count);
+        else
+            filterLanesOfType<Lanes, false> (voices + first, lanes, type, left, right, count);
     }
 }
 

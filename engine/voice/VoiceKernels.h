@@ -25,7 +25,8 @@ struct LayerMixInput
 constexpr int maxMixedLayers = 3;
 
 /** One voice's part of the grouped filter: its layers (maxMixedLayers of them), the sums of their
-    squares it adds to, the gains that shape its filtered mix sample by sample, and its filter,
+    squares it adds to (null where no one reads them, which spares the sums; a call's voices all
+    have them or none do), the gains that shape its filtered mix sample by sample, and its filter,
     whose states it leaves where they end. */
 struct FilteredVoice
 {
@@ -39,8 +40,8 @@ enum class VoiceFilterType { lowPass, bandPass, highPass };
 
 /** For each of numVoices voices, over count (<= 32) samples: sums its sounding layers in their
     order, each layer's samples times its gains, which run linearly from the last to the new and
-    reach the new at the last sample; adds to energies[j] the sum of the squares of both channels
-    of layer j's part; filters the sum with the voice's filter and adds it, times the voice's
+    reach the new at the last sample; adds to energies[j], where given, the sum of the squares of
+    both channels of layer j's part; filters the sum with the voice's filter and adds it, times the voice's
     gains, to left and right, voice after voice in the order given. */
 using VoiceFilter = void (*) (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left,
                               float* right, int count);

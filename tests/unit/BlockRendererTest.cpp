@@ -378,6 +378,7 @@ TEST (BlockRenderer, SourceChangesFadeOutSwitchAndFadeIn)
 TEST (BlockRenderer, MetersShowTheNewestHeldVoice)
 {
     auto host = makeHost();
+    host->renderer.levelReaders = 1;
     const auto& r = host->renderer;
     EXPECT_EQ (r.meters[0].level.load(), 0.0f);
     EXPECT_EQ (r.meters[0].levelWobble.load(), 1.0f);
@@ -395,6 +396,35 @@ TEST (BlockRenderer, MetersShowTheNewestHeldVoice)
     juce::MidiBuffer midi;
     host->processBlock (empty, midi);
     EXPECT_EQ (r.meters[0].level.load(), 0.0f);
+}
+
+TEST (BlockRenderer, LayerLevelsAreMeasuredOnlyWhileReadAndTheSoundIsTheSameEitherWay)
+{
+    // VARY voices sum their energies in their own parameters, so both kinds of voice are heard.
+    const std::vector<Event> events { { 0, on (48) }, { 300, on (55) }, { 700, on (64) } };
+    auto read = makeHost();
+    auto unread = makeHost();
+    for (auto* host : { read.get(), unread.get() })
+    {
+        host->set ("attack", 0.001f);
+        host->setVaryRange (host->vary.indexOf ("cutoff"), 0.3f);
+        host->vary.rngState = 0x1357u;
+    }
+    read->renderer.levelReaders = 1;
+
+    EXPECT_EQ (play (*read, events, 4096, 256), play (*unread, events, 4096, 256));
+    for (int j = 0; j < BlockRenderer::numLayers; ++j)
+    {
+        EXPECT_GT (read->renderer.meters[(size_t) j].level.load(), 0.0f) << j;
+        EXPECT_EQ (unread->renderer.meters[(size_t) j].level.load(), 0.0f) << j;
+    }
+
+    // A reader that comes sees the level of the very next block.
+    unread->renderer.levelReaders = 1;
+    read->renderer.levelReaders = 0;
+    EXPECT_EQ (play (*read, {}, 256, 256), play (*unread, {}, 256, 256));
+    EXPECT_GT (unread->renderer.meters[0].level.load(), 0.0f);
+    EXPECT_EQ (read->renderer.meters[0].level.load(), 0.0f);
 }
 
 /** The VARY offsets that xorshift32 draws from a state, one per range in VARY index order:

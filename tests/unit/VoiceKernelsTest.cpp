@@ -124,40 +124,46 @@ TEST (VoiceFilters, EveryWidthMixesEachVoicesLayersFiltersThemInItsLaneAndAddsTh
             for (auto& x : *out)
                 x = random.nextFloat();
 
-        // Runs one of the loops (or the plain ones) on fresh copies of the filters and outputs.
+        // Runs one of the loops (or the plain ones) on fresh copies of the filters and outputs,
+        // metered or (without energies to add to) not.
         struct Result
         {
             std::array<StereoSvf, maxVoices> filters;
             std::array<float, 32> left, right;
             std::array<std::array<float, maxMixedLayers>, maxVoices> energies;
         };
-        const auto run = [&] (auto shape)
+        const auto run = [&] (auto shape, bool metered)
         {
             Result result { filters, startLeft, startRight, {} };
             std::array<FilteredVoice, maxVoices> voices;
             for (int v = 0; v < numVoices; ++v)
             {
                 result.energies[(size_t) v] = { 0.5f, 0.25f, 0.125f };
-                voices[(size_t) v] = { layers[(size_t) v].data(), result.energies[(size_t) v].data(),
+                voices[(size_t) v] = { layers[(size_t) v].data(), metered ? result.energies[(size_t) v].data() : nullptr,
                                        signals[(size_t) (7 * v + 6)].data(), &result.filters[(size_t) v] };
             }
             shape (voices.data(), numVoices, type, result.left.data(), result.right.data(), count);
             return result;
         };
 
-        const auto expected = run (shapeOneByOne);
+        const auto expected = run (shapeOneByOne, true);
         Result first;
         for (size_t w = 0; w < widths.size(); ++w)
         {
-            const auto result = run (widths[w]);
-            ASSERT_TRUE (std::equal (result.left.begin(), result.left.begin() + count, expected.left.begin())) << trial << ", width " << w;
-            ASSERT_TRUE (std::equal (result.right.begin(), result.right.begin() + count, expected.right.begin())) << trial << ", width " << w;
-            for (int v = 0; v < maxVoices; ++v)
-                for (int c = 0; c < 2; ++c)
-                {
-                    ASSERT_EQ (result.filters[(size_t) v].ic1[c], expected.filters[(size_t) v].ic1[c]) << trial << ", width " << w;
-                    ASSERT_EQ (result.filters[(size_t) v].ic2[c], expected.filters[(size_t) v].ic2[c]) << trial << ", width " << w;
-                }
+            const auto unmetered = run (widths[w], false);
+            const auto result = run (widths[w], true);
+            for (const auto* r : { &result, &unmetered })
+            {
+                const auto what = ::testing::Message() << trial << ", width " << w << (r == &result ? "" : ", unmetered");
+                ASSERT_TRUE (std::equal (r->left.begin(), r->left.begin() + count, expected.left.begin())) << what;
+                ASSERT_TRUE (std::equal (r->right.begin(), r->right.begin() + count, expected.right.begin())) << what;
+                for (int v = 0; v < maxVoices; ++v)
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        ASSERT_EQ (r->filters[(size_t) v].ic1[c], expected.filters[(size_t) v].ic1[c]) << what;
+                        ASSERT_EQ (r->filters[(size_t) v].ic2[c], expected.filters[(size_t) v].ic2[c]) << what;
+                    }
+            }
 
             if (w == 0)
                 first = result;

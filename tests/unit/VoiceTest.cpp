@@ -23,6 +23,7 @@ BlockParams paramsWith (float t1Gain, float t2Gain, float txGain)
 {
     BlockParams params;
     params.sampleRate = rate;
+    params.metered = true;
     params.layers[0].gain = t1Gain;
     params.layers[1].gain = t2Gain;
     params.layers[2].gain = txGain;

@@ -35,6 +35,7 @@ BlockParams defaultLayers()
 {
     BlockParams params;
     params.sampleRate = rate;
+    params.metered = true; // as with the editor open, the dearer case
     params.layers[0].builtInIndex = 1; // a saw
     params.layers[1].builtInIndex = 0; // a sine
     params.layers[2].builtInIndex = 1; // pink noise

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/processor/LevelReader.h"
 #include "toolkit/scopes/Trace.h"
 
 #include <array>
@@ -127,6 +128,7 @@ private:
     const juce::GlyphArrangement& labelGlyphs (int layer, float u, juce::Rectangle<float> box);
 
     HalvaneProcessor& processor;
+    LevelReader levelReader { processor };
     std::array<Trail, 3> trails;
     std::array<Position, 3> positions;
     bool active = false;
