@@ -76,26 +76,26 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
         Lanes::store (out, sum);
     };
 
-    // A run of samples of every voice's mix in one channel turns into steps of all the lanes, and
-    // back. One channel after the other, so that a channel's runs, states and coefficients all
-    // stay in the registers.
-    const auto filterRuns = [&] (F* runs, F& ic1, F& ic2, float* out, int i)
-    {
-        transpose (runs);
-        for (int n = 0; n < lanes; ++n)
-            runs[n] = step (runs[n], ic1, ic2);
-        transpose (runs);
-        addRuns (out + i, runs, i);
-    };
-
+    // A run of samples of every voice's mix turns into steps of all the lanes, and back. Each
+    // step waits on the one before it in its channel, so the two channels step in turn, each
+    // filling the other's wait.
     int i = 0;
     for (; i + lanes <= count; i += lanes)
     {
         F l[lanes], r[lanes];
         for (int v = 0; v < lanes; ++v)
             mixes[v].template run<Lanes> (i, l[v], r[v]);
-        filterRuns (l, leftIc1, leftIc2, left, i);
-        filterRuns (r, rightIc1, rightIc2, right, i);
+        transpose (l);
+        transpose (r);
+        for (int n = 0; n < lanes; ++n)
+        {
+            l[n] = step (l[n], leftIc1, leftIc2);
+            r[n] = step (r[n], rightIc1, rightIc2);
+        }
+        transpose (l);
+        transpose (r);
+        addRuns (left + i, l, i);
+        addRuns (right + i, r, i);
     }
 
     // The samples short of a run, mixed into rows from the first of them, then a step at a time.
