@@ -2,6 +2,7 @@
 
 #include "engine/voice/VoiceKernels.h"
 #include "engine/dsp/FloatLanes.h"
+#include "engine/dsp/TinyStates.h"
 
 #include <juce_core/juce_core.h>
 
@@ -44,6 +45,12 @@ namespace
         static void store (float* p, Float v) noexcept { _mm_storeu_ps (p, v.v); }
         static Float ramp (float first) noexcept { return _mm_add_ps (_mm_set1_ps (first), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f)); }
         static void addQuarters (__m128& sums, Float v) noexcept { sums = _mm_add_ps (sums, v.v); }
+
+        static Float flushTiny (Float x) noexcept
+        {
+            const auto tiny = _mm_cmplt_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v), _mm_set1_ps (tinyStateFloor));
+            return _mm_andnot_ps (tiny, x.v);
+        }
 
         /** Built in the registers: four scalar stores read back as one vector would stall. */
         template <typename Field>

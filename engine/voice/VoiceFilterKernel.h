@@ -2,13 +2,11 @@
 
 #include "engine/voice/LayerMixKernel.h"
 #include "engine/voice/VoiceKernels.h"
-#include "engine/dsp/TinyStates.h"
-
-#include <cmath>
 
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cstddef>
 
 // The loop that mixes the voices' layers, runs the mixes through their filters and adds their
 // shaped outputs, written once for any lane width, one voice in each lane, for the two files that
@@ -17,9 +15,16 @@
 //
 // A Lanes type gives: width; Float, with the plain IEEE operators lane by lane; load and store
 // (unaligned); gather (a value of each of up to width voices, zero past the last); transpose
-// (width rows of width into columns, in place); and what the mixing asks (LayerMixKernel.h).
+// (width rows of width into columns, in place); flushTiny (the shared flushTiny, lane by lane);
+// and what the mixing asks (LayerMixKernel.h).
 namespace halvane
 {
+
+/** The floats of a filter from its damping k on that the loop reads and leaves: k, a1, a2, a3 and
+    both channels' two states. */
+constexpr int filterRowFloats = 8;
+static_assert (offsetof (StereoSvf, ic2) + sizeof (StereoSvf::ic2) == offsetof (StereoSvf, k) + filterRowFloats * sizeof (float),
+               "a filter's damping, coefficients and states load as one row");
 
 /** Up to a lane's worth of voices' filters, one in each lane, so that none waits on its own
     states; a lane without a voice filters silence through zero coefficients and is never read.
@@ -41,15 +46,18 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
         gains[v] = v < numVoices ? voices[v].gains : silence;
     }
 
-    const auto gather = [&] (auto field) { return Lanes::gather (numVoices, [&] (int v) { return field (*voices[v].filter); }); };
-    const F c1 = gather ([] (const StereoSvf& f) { return f.a1; });
-    const F c2 = gather ([] (const StereoSvf& f) { return f.a2; });
-    const F c3 = gather ([] (const StereoSvf& f) { return f.a3; });
-    const F damping = gather ([] (const StereoSvf& f) { return f.k; });
-    F leftIc1 = gather ([] (const StereoSvf& f) { return f.ic1[0]; });
-    F leftIc2 = gather ([] (const StereoSvf& f) { return f.ic2[0]; });
-    F rightIc1 = gather ([] (const StereoSvf& f) { return f.ic1[1]; });
-    F rightIc2 = gather ([] (const StereoSvf& f) { return f.ic2[1]; });
+    // A filter's damping, coefficients and states lie side by side from k on, a row of eight
+    // floats for each voice: loaded as rows and turned into columns, they give each of them for
+    // all the lanes at once, and go back the same way.
+    F columns[filterRowFloats];
+    for (int c = 0; c < filterRowFloats; c += lanes)
+    {
+        for (int v = 0; v < lanes; ++v)
+            columns[c + v] = v < numVoices ? Lanes::load (&voices[v].filter->k + c) : F (0.0f);
+        transpose (columns + c);
+    }
+    const F damping = columns[0], c1 = columns[1], c2 = columns[2], c3 = columns[3];
+    F leftIc1 = columns[4], rightIc1 = columns[5], leftIc2 = columns[6], rightIc2 = columns[7];
 
     const auto step = [&] (F in, F& ic1, F& ic2)
     {
@@ -116,23 +124,14 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
         }
     }
 
-    enum { leftBand, leftLow, rightBand, rightLow, states };
-    alignas (32) float values[states][lanes];
-    Lanes::store (values[leftBand], leftIc1);
-    Lanes::store (values[leftLow], leftIc2);
-    Lanes::store (values[rightBand], rightIc1);
-    Lanes::store (values[rightLow], rightIc2);
-
-    // The shared flushTiny, written out here: an inline function compiled in both widths' files
-    // could stand in for the narrow one at link time.
-    const auto flush = [] (float x) { return std::abs (x) < tinyStateFloor ? 0.0f : x; };
-    for (int v = 0; v < numVoices; ++v)
+    // The rows go back whole: the coefficients as they came, the states where they end, flushed.
+    F rows[filterRowFloats] { damping, c1, c2, c3, Lanes::flushTiny (leftIc1), Lanes::flushTiny (rightIc1),
+                              Lanes::flushTiny (leftIc2), Lanes::flushTiny (rightIc2) };
+    for (int c = 0; c < filterRowFloats; c += lanes)
     {
-        auto& f = *voices[v].filter;
-        f.ic1[0] = flush (values[leftBand][v]);
-        f.ic2[0] = flush (values[leftLow][v]);
-        f.ic1[1] = flush (values[rightBand][v]);
-        f.ic2[1] = flush (values[rightLow][v]);
+        transpose (rows + c);
+        for (int v = 0; v < numVoices; ++v)
+            Lanes::store (&voices[v].filter->k + c, rows[c + v]);
     }
 }
 

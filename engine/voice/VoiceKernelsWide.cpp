@@ -29,6 +29,12 @@ namespace
             sums = _mm_add_ps (_mm_add_ps (sums, _mm256_castps256_ps128 (v.v)), _mm256_extractf128_ps (v.v, 1));
         }
 
+        static Float flushTiny (Float x) noexcept
+        {
+            const auto magnitude = _mm256_andnot_ps (_mm256_set1_ps (-0.0f), x.v);
+            return _mm256_andnot_ps (_mm256_cmp_ps (magnitude, _mm256_set1_ps (tinyStateFloor), _CMP_LT_OQ), x.v);
+        }
+
         template <typename Field>
         static Float gather (int n, Field field) noexcept
         {

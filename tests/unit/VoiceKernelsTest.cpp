@@ -117,6 +117,15 @@ TEST (VoiceFilters, EveryWidthMixesEachVoicesLayersFiltersThemInItsLaneAndAddsTh
             svfCoefficients (f, 100.0f + 8000.0f * random.nextFloat(), 0.5f + 5.0f * random.nextFloat(), 48000.0f);
             f.ic1[0] = random.nextFloat() - 0.5f;
             f.ic2[1] = random.nextFloat() - 0.5f;
+
+            // A silent voice whose states decay about the floor, where some are cleared and some kept.
+            if (random.nextInt (4) == 0)
+            {
+                for (auto& layer : layers[(size_t) v])
+                    layer.sounding = false;
+                for (auto* state : { &f.ic1[0], &f.ic1[1], &f.ic2[0], &f.ic2[1] })
+                    *state = (random.nextFloat() * 2.0f - 1.0f) * 4.0f * tinyStateFloor;
+            }
         }
 
         std::array<float, 32> startLeft, startRight;
