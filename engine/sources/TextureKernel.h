@@ -20,11 +20,18 @@
 // values of up to count generators, to and from eight Floats, one value each); load and store;
 // lanesBelow (a mask of the lanes where a < b); storeColumns<n> (rows of samples, one lane per
 // generator, into each of n generators' outputs); and Draws<n>, the random states of n generators
-// stepped as nextRandom steps one.
+// stepped as nextRandom steps one and drawn as unitDraw draws (unit) or as signedDraw draws in
+// steps of drawStep (signedSteps).
 namespace halvane::textureKernel
 {
 
 enum Kind { air, pinkMist, deepRumble, vinylDust, nightWind, softRain };
+
+/** The white draws reach the sample loops in steps of this size, as whole numbers from -2^23 to
+    2^23 - 1: each is signedDraw's value times 2^23, exactly. Every use of a draw is a product
+    with a factor, and a factor times drawStep is exact, so that each product is the very float
+    the draw in [-1, 1) would give, for two operations less per draw. */
+constexpr float drawStep = 1.0f / 8388608.0f;
 
 /** What one render call reads but does not change: the one-pole factors, the event chances
     and the band-pass coefficients of "Night Wind". */
@@ -106,7 +113,7 @@ struct LaneCoefficients
         load (needsBand, a1, [] (const Coefficients& c) { return c.a1; });
         load (needsBand, a2, [] (const Coefficients& c) { return c.a2; });
         load (needsBand, a3, [] (const Coefficients& c) { return c.a3; });
-        load (needsNoiseScale, noiseScale, [] (const Coefficients& c) { return c.poles->noiseScale; });
+        load (needsNoiseScale, noiseScale, [] (const Coefficients& c) { return c.poles->noiseScale * drawStep; });
         load (needsRumble, rumbleKeep, [] (const Coefficients& c) { return c.poles->rumbleKeep; });
         load (needsRumble, rumbleFeed, [] (const Coefficients& c) { return c.poles->rumbleFeed; });
         load (needsCrackles, crackleKeep, [] (const Coefficients& c) { return c.poles->crackleKeep; });
@@ -187,28 +194,29 @@ struct Channel
     }
 };
 
-/** Paul Kellet's refined pink filter over one channel's seven states. Its poles are set per
-    sample, so that at another rate its slope moves along the octaves; but a pink slope has the
-    same power in every octave, and white noise of the same power in every sample, so in the band
-    a listener hears it keeps its level and colour. */
+/** Paul Kellet's refined pink filter over one channel's seven states, from a white draw in steps.
+    Its poles are set per sample, so that at another rate its slope moves along the octaves; but a
+    pink slope has the same power in every octave, and white noise of the same power in every
+    sample, so in the band a listener hears it keeps its level and colour. */
 template <typename F>
 forcedinline F pinkNoise (F* b, F w) noexcept
 {
-    b[0] = 0.99886f * b[0] + 0.0555179f * w;
-    b[1] = 0.99332f * b[1] + 0.0750759f * w;
-    b[2] = 0.969f * b[2] + 0.153852f * w;
-    b[3] = 0.8665f * b[3] + 0.3104856f * w;
-    b[4] = 0.55f * b[4] + 0.5329522f * w;
-    b[5] = -0.7616f * b[5] - 0.016898f * w;
-    const auto pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362f * w;
-    b[6] = 0.115926f * w;
+    b[0] = 0.99886f * b[0] + (0.0555179f * drawStep) * w;
+    b[1] = 0.99332f * b[1] + (0.0750759f * drawStep) * w;
+    b[2] = 0.969f * b[2] + (0.153852f * drawStep) * w;
+    b[3] = 0.8665f * b[3] + (0.3104856f * drawStep) * w;
+    b[4] = 0.55f * b[4] + (0.5329522f * drawStep) * w;
+    b[5] = -0.7616f * b[5] - (0.016898f * drawStep) * w;
+    const auto pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + (0.5362f * drawStep) * w;
+    b[6] = (0.115926f * drawStep) * w;
     return pink;
 }
 
-// One texture kind's sample of a channel from the white draw w, with the states it runs on; the
-// random events draw further values from rng. The noises of fixed bands take the white draw at
-// the scale that gives them the same power per hertz at any rate (the pink one keeps its octaves
-// without it); those made by taking a low-pass away keep, above it, the level they have at 48 kHz.
+// One texture kind's sample of a channel from the white draw w (in steps), with the states it
+// runs on; the random events draw further values from rng. The noises of fixed bands take the
+// white draw at the scale that gives them the same power per hertz at any rate (the pink one keeps
+// its octaves without it); those made by taking a low-pass away keep, above it, the level they
+// have at 48 kHz.
 template <typename Lanes, typename Draws>
 struct Steps
 {
@@ -300,9 +308,9 @@ void renderKind (Step step, TextureGenerator* const* generators, const Coefficie
 
         for (int i = 0; i < length; ++i)
         {
-            const auto wl = rng.signedUnit();
+            const auto wl = rng.signedSteps();
             Lanes::store (outLeft[i], step (l, wl, rng, lanes) * gains);
-            const auto wr = rng.signedUnit();
+            const auto wr = rng.signedSteps();
             Lanes::store (outRight[i], step (r, wr, rng, lanes) * gains);
         }
 

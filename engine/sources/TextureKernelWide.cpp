@@ -2,6 +2,7 @@
 #include "engine/dsp/WideLanes.h"
 
 #include <immintrin.h>
+#include <limits>
 
 // Built with AVX2 enabled, and only ever called where the processor has it.
 namespace halvane::textureKernel
@@ -102,15 +103,25 @@ namespace
             /** As unitDraw: the top 24 bits, which convert exactly as a signed number. */
             Float unit() noexcept
             {
-                states = _mm256_xor_si256 (states, _mm256_slli_epi32 (states, 13));
-                states = _mm256_xor_si256 (states, _mm256_srli_epi32 (states, 17));
-                states = _mm256_xor_si256 (states, _mm256_slli_epi32 (states, 5));
+                advance();
                 return Float (_mm256_cvtepi32_ps (_mm256_srli_epi32 (states, 8))) * (1.0f / 16777216.0f);
             }
 
-            Float signedUnit() noexcept
+            /** As signedDraw, in steps of drawStep: the top 24 bits less 2^23, which the top bit
+                flipped and shifted in as the sign gives. */
+            Float signedSteps() noexcept
             {
-                return 2.0f * unit() - 1.0f;
+                advance();
+                const auto flipped = _mm256_xor_si256 (states, _mm256_set1_epi32 (std::numeric_limits<int32_t>::min()));
+                return _mm256_cvtepi32_ps (_mm256_srai_epi32 (flipped, 8));
+            }
+
+        private:
+            void advance() noexcept
+            {
+                states = _mm256_xor_si256 (states, _mm256_slli_epi32 (states, 13));
+                states = _mm256_xor_si256 (states, _mm256_srli_epi32 (states, 17));
+                states = _mm256_xor_si256 (states, _mm256_slli_epi32 (states, 5));
             }
         };
     };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace halvane
 {
@@ -175,16 +176,25 @@ struct NarrowTextureLanes
         /** As unitDraw: the top 24 bits, which convert exactly as a signed number. */
         Float unit() noexcept
         {
+            return Float (_mm_cvtepi32_ps (_mm_srli_epi32 (advance(), 8))) * (1.0f / 16777216.0f);
+        }
+
+        /** As signedDraw, in steps of drawStep: the top 24 bits less 2^23, which the top bit
+            flipped and shifted in as the sign gives. */
+        Float signedSteps() noexcept
+        {
+            const auto flipped = _mm_xor_si128 (advance(), _mm_set1_epi32 (std::numeric_limits<int32_t>::min()));
+            return _mm_cvtepi32_ps (_mm_srai_epi32 (flipped, 8));
+        }
+
+    private:
+        /** Steps every state, and gives them in the lanes. */
+        __m128i advance() noexcept
+        {
             for (auto& s : state)
                 nextRandom (s);
             const auto at = [this] (int g) { return (int) state[std::min (g, n - 1)]; };
-            const auto states = _mm_setr_epi32 (at (0), at (1), at (2), at (3));
-            return Float (_mm_cvtepi32_ps (_mm_srli_epi32 (states, 8))) * (1.0f / 16777216.0f);
-        }
-
-        Float signedUnit() noexcept
-        {
-            return 2.0f * unit() - 1.0f;
+            return _mm_setr_epi32 (at (0), at (1), at (2), at (3));
         }
     };
 };

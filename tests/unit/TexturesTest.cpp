@@ -1,5 +1,6 @@
 #include "engine/sources/Textures.h"
 #include "engine/sources/TextureKernel.h"
+#include "engine/dsp/Xorshift.h"
 #include "platform/Platform.h"
 
 #include "tests/support/AllocationCounter.h"
@@ -71,6 +72,59 @@ TEST (Textures, RenderWritesAndScalesByGain)
     {
         ASSERT_FLOAT_EQ (left[i], plain.left[i] * 0.5f) << i;
         ASSERT_FLOAT_EQ (right[i], plain.right[i] * 0.5f) << i;
+    }
+}
+
+// The loops take the white draws as whole numbers and fold their scale into the factors that
+// multiply them: every sample must still be the float the plain formula on signedDraw gives.
+TEST (Textures, SamplesAreThePlainFormulasOnTheSignedDraws)
+{
+    struct Case
+    {
+        int kind;
+        float sampleRate;
+        std::function<float (int channel, float white, const TextureGenerator::Poles&)> sample;
+    };
+    float pink[2][7] {}, lowpass[2] {};
+    const Case cases[] = {
+        { 1, 48000.0f, [&] (int c, float w, const TextureGenerator::Poles&)
+          {
+              auto* b = pink[c];
+              b[0] = 0.99886f * b[0] + 0.0555179f * w;
+              b[1] = 0.99332f * b[1] + 0.0750759f * w;
+              b[2] = 0.969f * b[2] + 0.153852f * w;
+              b[3] = 0.8665f * b[3] + 0.3104856f * w;
+              b[4] = 0.55f * b[4] + 0.5329522f * w;
+              b[5] = -0.7616f * b[5] - 0.016898f * w;
+              const auto sum = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362f * w;
+              b[6] = 0.115926f * w;
+              return sum * 0.11f;
+          } },
+        { 0, 44100.0f, [&] (int c, float w, const TextureGenerator::Poles& poles)
+          {
+              w = w * poles.noiseScale;
+              lowpass[c] += (w - lowpass[c]) * poles.c4000;
+              return (w - lowpass[c]) * poles.airScale;
+          } },
+    };
+
+    constexpr int frames = 4096;
+    constexpr float gain = 0.6f;
+    for (const auto& c : cases)
+    {
+        const auto rendered = render (c.kind, 21, c.sampleRate, frames, gain);
+        TextureGenerator::Poles poles;
+        poles.update (c.sampleRate);
+        uint32_t rng = 21;
+        halvane::unitDraw (rng); // the two draws init takes for "Night Wind"'s modulator
+        halvane::unitDraw (rng);
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto left = c.sample (0, halvane::signedDraw (rng), poles) * gain;
+            const auto right = c.sample (1, halvane::signedDraw (rng), poles) * gain;
+            ASSERT_EQ (left, rendered.left[(size_t) i]) << "kind " << c.kind << ", frame " << i;
+            ASSERT_EQ (right, rendered.right[(size_t) i]) << "kind " << c.kind << ", frame " << i;
+        }
     }
 }
 
