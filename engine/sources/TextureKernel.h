@@ -17,7 +17,8 @@
 // A Lanes type gives: count; Float, with the plain IEEE operators lane by lane (so each lane
 // computes exactly what the same expression computes in floats); gather (values of up to count
 // generators, the lanes past the last repeating it); gatherRuns and scatterRuns (runs of eight
-// values of up to count generators, to and from eight Floats, one value each); load and store;
+// values of up to count generators, to and from eight Floats, one value each, which scatterRuns
+// may leave turned); load and store;
 // lanesBelow (a mask of the lanes where a < b); storeColumns<n> (rows of samples, one lane per
 // generator, into each of n generators' outputs); and Draws<n>, the random states of n generators
 // stepped as nextRandom steps one and drawn as unitDraw draws (unit) or as signedDraw draws in
@@ -95,7 +96,7 @@ struct LaneCoefficients
     F c200 {}, c1500 {}, c3000 {}, c4000 {}, c6000 {}, c9000 {}, crackleChance {}, dropChance {}, a1 {}, a2 {}, a3 {};
     F noiseScale {}, rumbleKeep {}, rumbleFeed {}, crackleKeep {}, dropKeep {}, airScale {}, hissScale {}, rainScale {}, windKeep {};
 
-    LaneCoefficients (const Coefficients* k, int n) noexcept
+    forcedinline LaneCoefficients (const Coefficients* k, int n) noexcept
     {
         const auto load = [=] (unsigned need, F& to, auto field)
         {
@@ -147,7 +148,7 @@ struct Channel
     F pink[8] {}; // the eighth is the spare, moved along unchanged
     F rumble {}, lowpass {}, hissLow {}, rainLow {}, crackle {}, drop {}, ic1 {}, ic2 {}, windTop {};
 
-    Channel (TextureGenerator* const* gs, int n, int c) noexcept
+    forcedinline Channel (TextureGenerator* const* gs, int n, int c) noexcept
     {
         const auto load = [=] (unsigned state, F& to, auto field)
         {
@@ -168,7 +169,8 @@ struct Channel
         load (bandStates, windTop, [=] (const TextureGenerator& g) { return g.windTop[c]; });
     }
 
-    void saveTo (TextureGenerator* const* gs, int n, int c) const noexcept
+    /** The last use of the channel: its pink states may be left turned. */
+    forcedinline void saveTo (TextureGenerator* const* gs, int n, int c) noexcept
     {
         const auto save = [=] (unsigned state, F from, auto field)
         {
@@ -374,9 +376,9 @@ void renderGenerators (int kind, TextureGenerator* const* generators, int numGen
     }
 }
 
-/** What one render call of a kind reads, made once per call: it moves "Night Wind"'s slow
-    modulator on by the call's length. */
-Coefficients coefficientsFor (TextureGenerator& generator, int kind, int count) noexcept;
+/** Makes in k what one render call of a kind reads, once per call: it moves "Night Wind"'s slow
+    modulator on by the call's length. In place, so that the loop reads no copy just written. */
+void makeCoefficients (TextureGenerator& generator, int kind, int count, Coefficients& k) noexcept;
 
 /** The loop of one width: renders kind for numGenerators (up to its lanes) generators. */
 using GeneratorRenderer = void (*) (int kind, TextureGenerator* const* generators, int numGenerators,

@@ -26,21 +26,21 @@ namespace
 
         /** Runs of eight values of up to eight generators, one Float for each of the eight. */
         template <typename Run>
-        static void gatherRuns (int numGenerators, Run runOf, Float* out) noexcept
+        static forcedinline void gatherRuns (int numGenerators, Run runOf, Float* out) noexcept
         {
             for (int g = 0; g < count; ++g)
                 out[g] = _mm256_loadu_ps (runOf (std::min (g, numGenerators - 1)));
             transpose (out);
         }
 
+        /** Turns the Floats in place, where no copy of them, which the compiler would make in
+            halves, keeps the transpose's whole-register reads waiting for both halves to land. */
         template <typename Run>
-        static void scatterRuns (int numGenerators, Run runOf, const Float* in) noexcept
+        static forcedinline void scatterRuns (int numGenerators, Run runOf, Float* in) noexcept
         {
-            Float rows[count];
-            std::copy (in, in + count, rows);
-            transpose (rows);
+            transpose (in);
             for (int g = 0; g < numGenerators; ++g)
-                _mm256_storeu_ps (runOf (g), rows[g].v);
+                _mm256_storeu_ps (runOf (g), in[g].v);
         }
 
         static void store (float* out, Float x) noexcept { _mm256_store_ps (out, x.v); }
@@ -49,7 +49,7 @@ namespace
 
         /** Eight rows at a time turn into eight samples of each generator. */
         template <int n>
-        static void storeColumns (const float (*rows)[count], float* const* outs, int offset, int length) noexcept
+        static forcedinline void storeColumns (const float (*rows)[count], float* const* outs, int offset, int length) noexcept
         {
             int i = 0;
             for (; i + 8 <= length; i += 8)

@@ -110,7 +110,7 @@ struct NarrowTextureLanes
     /** Runs of eight values of up to four generators, one Float for each of the eight: two
         transposed halves. */
     template <typename Run>
-    static void gatherRuns (int numGenerators, Run runOf, Float* out) noexcept
+    static forcedinline void gatherRuns (int numGenerators, Run runOf, Float* out) noexcept
     {
         for (int half = 0; half < 2; ++half)
         {
@@ -122,7 +122,7 @@ struct NarrowTextureLanes
     }
 
     template <typename Run>
-    static void scatterRuns (int numGenerators, Run runOf, const Float* in) noexcept
+    static forcedinline void scatterRuns (int numGenerators, Run runOf, const Float* in) noexcept
     {
         for (int half = 0; half < 2; ++half)
         {
@@ -139,7 +139,7 @@ struct NarrowTextureLanes
     static int lanesBelow (Float a, Float b) noexcept { return _mm_movemask_ps (_mm_cmplt_ps (a.v, b.v)); }
 
     template <int n>
-    static void storeColumns (const float (*rows)[count], float* const* outs, int offset, int length) noexcept
+    static forcedinline void storeColumns (const float (*rows)[count], float* const* outs, int offset, int length) noexcept
     {
         for (int g = 0; g < n; ++g)
             for (int i = 0; i < length; ++i)
@@ -209,13 +209,13 @@ std::atomic<int> generatorLanes { NarrowTextureLanes::count };
 namespace textureKernel
 {
 
-Coefficients coefficientsFor (TextureGenerator& g, int kind, int count) noexcept
+void makeCoefficients (TextureGenerator& g, int kind, int count, Coefficients& k) noexcept
 {
     g.poles.update (g.sampleRate);
-    Coefficients k { &g.poles };
+    k.poles = &g.poles;
 
     if (kind != nightWind)
-        return k;
+        return;
 
     const auto sr = g.sampleRate;
     g.windPhase += (float) count * 0.12f / sr;
@@ -234,7 +234,6 @@ Coefficients coefficientsFor (TextureGenerator& g, int kind, int count) noexcept
     k.a1 = 1.0f / (1.0f + t * (t + 0.45454544f));
     k.a2 = t * k.a1;
     k.a3 = t * k.a2;
-    return k;
 }
 
 void renderGeneratorsNarrow (int kind, TextureGenerator* const* generators, int numGenerators,
@@ -302,7 +301,7 @@ void TextureGenerator::renderTogether (TextureGenerator* const* generators, int 
     numGenerators = std::clamp (numGenerators, 1, maxTogether);
     textureKernel::Coefficients k[maxTogether];
     for (int g = 0; g < numGenerators; ++g)
-        k[g] = textureKernel::coefficientsFor (*generators[g], kind, count);
+        textureKernel::makeCoefficients (*generators[g], kind, count, k[g]);
 
     const auto render = generatorRenderer.load (std::memory_order_relaxed);
     const auto lanes = generatorLanes.load (std::memory_order_relaxed);

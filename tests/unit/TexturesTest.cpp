@@ -253,7 +253,7 @@ void renderInLanes (std::vector<TextureGenerator>& generators, int kind, bool wi
         pointers.push_back (&generators[(size_t) g]);
         lefts.push_back (out + 2 * g * count);
         rights.push_back (out + (2 * g + 1) * count);
-        k[g] = halvane::textureKernel::coefficientsFor (generators[(size_t) g], kind, count);
+        halvane::textureKernel::makeCoefficients (generators[(size_t) g], kind, count, k[g]);
     }
 
     if (wide)
