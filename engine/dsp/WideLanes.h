@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <immintrin.h>
 
 namespace halvane
@@ -26,8 +28,9 @@ struct WideFloatLanes
 };
 
 /** Turns eight rows of eight into eight columns: eight voices' runs of eight samples into eight
-    samples' values of the eight voices, and back. */
-inline void transpose (WideFloatLanes* rows) noexcept
+    samples' values of the eight voices, and back. Always inlined: a call passes the eight rows
+    through memory, which costs more than the 24 shuffles. */
+forcedinline void transpose (WideFloatLanes* rows) noexcept
 {
     auto* r = rows;
     const auto t0 = _mm256_unpacklo_ps (r[0].v, r[1].v), t1 = _mm256_unpackhi_ps (r[0].v, r[1].v);
