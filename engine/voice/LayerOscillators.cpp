@@ -28,7 +28,7 @@ namespace
 
     /** The mip levels for the highest phases of up to four voices, whose table periods per
         sample are periods. */
-    FloatLanes mipLevelsOfPeriods (FloatLanes periods) noexcept
+    forcedinline FloatLanes mipLevelsOfPeriods (FloatLanes periods) noexcept
     {
         const auto level = fastLog2 (_mm_max_ps ((periods * (float) mipTableSize).v, _mm_set1_ps (0.000001f))) + 1.0f;
         return _mm_min_ps (_mm_max_ps (level.v, _mm_setzero_ps()), _mm_set1_ps (9.999f));
@@ -119,22 +119,19 @@ namespace
         return { source.levelPairs.data(), source.cycleFactor, { 1.0f, 1.0f, 1.0f }, 1 };
     }
 
-    /** periods: the table periods per sample of the voice's centre phase; level: its mip level. */
-    void setUp (TableVoice& set, const TableSource& source, const UnisonVoice& voice, float periods, float level) noexcept
+    /** Sets up the phases of a voice, whose centre phase moves periods table periods per sample;
+        its level and gains are set apart. */
+    void setUpPhases (TableVoice& set, const TableSource& source, const OscillatorPhases& phases, float periods) noexcept
     {
-        readLevel (set, source.levelPairs, level);
         const auto centre = std::min (periods, maxIncrement);
-        const float phases[] = { voice.phases->x, voice.phases->y, voice.phases->z };
-        const float steps[] = { centre, centre * source.spread.lower, centre * source.spread.upper };
-
-        for (int k = 0; k < source.phases; ++k)
-        {
-            set.start[k] = toFixed (phases[k]);
-            set.step[k] = toFixed (steps[k]);
-        }
-
-        set.gainLeft = voice.gainLeft;
-        set.gainRight = voice.gainRight;
+        set.start[0] = toFixed (phases.x);
+        set.step[0] = toFixed (centre);
+        if (source.phases < maxTablePhases)
+            return;
+        set.start[1] = toFixed (phases.y);
+        set.step[1] = toFixed (centre * source.spread.lower);
+        set.start[2] = toFixed (phases.z);
+        set.step[2] = toFixed (centre * source.spread.upper);
     }
 
     /** Where a voice's phases stand after count samples. */
@@ -172,23 +169,36 @@ namespace
             TableVoice at[maxGroupLayers * maxUnisonPerLayer];
         } setUps;
         auto* sets = setUps.at;
-        const UnisonVoice* owners[maxGroupLayers * maxUnisonPerLayer];
+        constexpr int maxSets = maxGroupLayers * maxUnisonPerLayer;
+        static_assert (maxSets % maxBatch == 0, "the last batch of mip levels fits beside the voices");
+        OscillatorPhases* phases[maxSets];
+        alignas (16) float periods[maxSets];
+        alignas (16) float levels[maxSets];
         int total = 0;
         for (int l = 0; l < numLayers; ++l)
-            for (int v = 0; v < numVoices[l]; ++v)
-                owners[total++] = &voices[l][v];
-
-        for (int first = 0; first < total; first += maxBatch)
         {
-            const auto batch = std::min (total - first, maxBatch);
-            const auto periodsOf = [&] (int v) { return owners[first + std::min (v, batch - 1)]->frequency * periodsPerHz; };
-            const FloatLanes periods = _mm_setr_ps (periodsOf (0), periodsOf (1), periodsOf (2), periodsOf (3));
-            alignas (16) float batchPeriods[maxBatch], levels[maxBatch];
-            _mm_store_ps (batchPeriods, periods.v);
-            _mm_store_ps (levels, mipLevelsOfPeriods (periods * source.spread.highest).v);
+            const auto* layerVoices = voices[l];
+            for (int v = 0, n = numVoices[l]; v < n; ++v, ++total)
+            {
+                const auto& voice = layerVoices[v];
+                periods[total] = voice.frequency * periodsPerHz;
+                phases[total] = voice.phases;
+                sets[total].gainLeft = voice.gainLeft;
+                sets[total].gainRight = voice.gainRight;
+            }
+        }
+        if (total == 0)
+            return;
 
-            for (int v = 0; v < batch; ++v)
-                setUp (sets[first + v], source, *owners[first + v], batchPeriods[v], levels[v]);
+        for (int v = total; v % maxBatch != 0; ++v)
+            periods[v] = periods[total - 1];
+        for (int first = 0; first < total; first += maxBatch)
+            _mm_store_ps (levels + first, mipLevelsOfPeriods (FloatLanes (_mm_load_ps (periods + first)) * source.spread.highest).v);
+
+        for (int v = 0; v < total; ++v)
+        {
+            readLevel (sets[v], source.levelPairs, levels[v]);
+            setUpPhases (sets[v], source, *phases[v], periods[v]);
         }
 
         const auto addVoices = tableVoiceAdder.load (std::memory_order_relaxed);
@@ -211,7 +221,7 @@ namespace
         }
 
         for (int v = 0; v < total; ++v)
-            advance (source, sets[v], *owners[v]->phases, count);
+            advance (source, sets[v], *phases[v], count);
     }
 
     /** What renderUnison does for a layer that plays a file: one voice at a time through the
