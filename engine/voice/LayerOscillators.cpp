@@ -71,24 +71,6 @@ namespace
     };
 
     constexpr size_t maxWaves = 16;
-
-    /** Built once, without allocating, for every built-in wave. */
-    const std::array<SpreadFactors, maxWaves>& spreadFactors()
-    {
-        static const auto factors = []
-        {
-            std::array<SpreadFactors, maxWaves> result {};
-            const auto& recipes = waveRecipes();
-            for (size_t w = 0; w < std::min (recipes.size(), maxWaves); ++w)
-            {
-                const auto d = recipes[w].spread / 1200.0f;
-                result[w] = { std::exp2 (-d), std::exp2 (1.03f * d), std::exp2 (d) };
-            }
-            return result;
-        }();
-        return factors;
-    }
-
     constexpr int maxChunk = 32;
     constexpr int maxBatch = FloatLanes::count;
 
@@ -102,14 +84,39 @@ namespace
         int phases = maxTablePhases;
     };
 
+    /** What each built-in wave plays from, found once for all of them, so that a sub-block looks
+        its wave up in one step. */
+    struct BuiltInSources
+    {
+        std::array<TableSource, maxWaves> waves;
+        int count = 0;
+    };
+
+    const BuiltInSources& builtInSources()
+    {
+        static const auto sources = []
+        {
+            BuiltInSources result;
+            const auto& recipes = waveRecipes();
+            result.count = (int) std::min (recipes.size(), maxWaves);
+            for (size_t w = 0; w < (size_t) result.count; ++w)
+            {
+                const auto d = recipes[w].spread / 1200.0f;
+                const auto& mips = waveBank()[w];
+                result.waves[w] = { mips.levelPairs.data(), mips.cycleFactor,
+                                    { std::exp2 (-d), std::exp2 (1.03f * d), std::exp2 (d) }, maxTablePhases };
+            }
+            return result;
+        }();
+        return sources;
+    }
+
     TableSource tableSourceOf (const LayerBlock& layer) noexcept
     {
         if (layer.source == nullptr)
         {
-            const auto& recipes = waveRecipes();
-            const auto w = (size_t) std::clamp (layer.builtInIndex, 0, (int) std::min (recipes.size(), maxWaves) - 1);
-            const auto& mips = waveBank()[w];
-            return { mips.levelPairs.data(), mips.cycleFactor, spreadFactors()[w], maxTablePhases };
+            const auto& builtIn = builtInSources();
+            return builtIn.waves[(size_t) std::clamp (layer.builtInIndex, 0, builtIn.count - 1)];
         }
 
         const auto& source = *layer.source;
@@ -352,8 +359,7 @@ namespace
 void prepareOscillatorTables()
 {
     tableVoiceAdder = platform::hasAVX2() ? addTableVoicesWide : addTableVoicesNarrow;
-    waveBank();
-    spreadFactors();
+    builtInSources();
 }
 
 float mipLevel (float frequency, float cycleFactor, float spreadOctaves, float sampleRate) noexcept
