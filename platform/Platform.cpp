@@ -72,15 +72,15 @@ std::uint64_t highResolutionTicksPerSecond() noexcept
    #endif
 }
 
-bool hasAVX2() noexcept
+bool hasAVX2AndFMA() noexcept
 {
    #if JUCE_MINGW
     // JUCE 7.0.5 asks MinGW builds' processor for AVX2 with whatever sub-leaf its previous
     // question left behind, and so never finds it; GCC's own check asks properly.
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
    #else
-    return juce::SystemStats::hasAVX2();
+    return juce::SystemStats::hasAVX2() && juce::SystemStats::hasFMA3();
    #endif
 }
 

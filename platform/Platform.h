@@ -26,8 +26,9 @@ std::uint64_t highResolutionCounter() noexcept;
 /** Ticks of highResolutionCounter() per second. */
 std::uint64_t highResolutionTicksPerSecond() noexcept;
 
-/** Whether this processor, and the system's saving of its registers, runs AVX2 code. */
-bool hasAVX2() noexcept;
+/** Whether this processor, and the system's saving of its registers, runs AVX2 code with fused
+    multiply-adds (FMA3), which every processor with AVX2 we know of has: the wide kernels use both. */
+bool hasAVX2AndFMA() noexcept;
 
 /** Milliseconds since an arbitrary start, wrapping at 2^32. */
 std::uint32_t millisecondCounter() noexcept;

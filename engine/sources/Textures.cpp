@@ -312,7 +312,7 @@ void TextureGenerator::renderTogether (TextureGenerator* const* generators, int 
 
 void prepareTextures()
 {
-    if (platform::hasAVX2())
+    if (platform::hasAVX2AndFMA())
     {
         generatorRenderer = textureKernel::renderGeneratorsWide;
         generatorLanes = TextureGenerator::maxTogether;

@@ -358,7 +358,7 @@ namespace
 
 void prepareOscillatorTables()
 {
-    tableVoiceAdder = platform::hasAVX2() ? addTableVoicesWide : addTableVoicesNarrow;
+    tableVoiceAdder = platform::hasAVX2AndFMA() ? addTableVoicesWide : addTableVoicesNarrow;
     builtInSources();
 }
 

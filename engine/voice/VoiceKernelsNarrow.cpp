@@ -14,7 +14,7 @@ namespace
 
 void prepareVoiceKernels()
 {
-    chosenVoiceFilter = platform::hasAVX2() ? filterVoicesWide : filterVoicesNarrow;
+    chosenVoiceFilter = platform::hasAVX2AndFMA() ? filterVoicesWide : filterVoicesNarrow;
 }
 
 VoiceFilter voiceFilter() noexcept

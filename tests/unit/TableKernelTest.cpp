@@ -36,7 +36,7 @@ std::vector<TableVoice> randomTableVoices (juce::Random& random, int count)
 
 TEST (TableKernel, BothWidthsGiveTheSameSamples)
 {
-    if (! platform::hasAVX2())
+    if (! platform::hasAVX2AndFMA())
         GTEST_SKIP() << "no AVX2 on this processor";
 
     juce::Random random (11);

@@ -325,7 +325,7 @@ TEST (Textures, RenderingTogetherGivesEachGeneratorItsOwnSamples)
 
 TEST (Textures, BothLoopWidthsGiveTheSameSamples)
 {
-    if (! platform::hasAVX2())
+    if (! platform::hasAVX2AndFMA())
         GTEST_SKIP() << "the processor has no AVX2";
 
     constexpr int count = 29, calls = 300;

@@ -88,7 +88,7 @@ double squaresOf (const LayerMixInput& layer, int count)
 TEST (VoiceFilters, EveryWidthMixesEachVoicesLayersFiltersThemInItsLaneAndAddsThemInTurn)
 {
     std::vector<VoiceFilter> widths { filterVoicesNarrow };
-    if (platform::hasAVX2())
+    if (platform::hasAVX2AndFMA())
         widths.push_back (filterVoicesWide);
 
     constexpr int maxVoices = 8;
