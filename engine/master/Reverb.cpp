@@ -1,7 +1,10 @@
 #include "engine/master/Reverb.h"
 
 #include "engine/dsp/FastMath.h"
+#include "engine/dsp/FloatLanes.h"
 #include "engine/dsp/RepeatedSteps.h"
+#include "engine/master/ReverbLines.h"
+#include "platform/Platform.h"
 
 #include <juce_core/juce_core.h>
 
@@ -31,7 +34,91 @@ constexpr std::array<float, Reverb::numLines> modulationRates { 1.0f, 1.137f, 1.
 constexpr float maxSize = 3.0f;
 constexpr float maxPreDelayMs = 500.0f;
 constexpr float maxModulationMs = 4.0f;
+
+struct NarrowLineLanes
+{
+    static constexpr int count = FloatLanes::count;
+    using Float = FloatLanes;
+
+    /** The eight lines' values at one sample, four in each half. */
+    struct Lines
+    {
+        FloatLanes low, high;
+
+        Lines() noexcept = default;
+        Lines (FloatLanes l, FloatLanes h) noexcept : low (l), high (h) {}
+        explicit Lines (float x) noexcept : low (x), high (x) {}
+
+        friend Lines operator+ (Lines a, Lines b) noexcept { return { a.low + b.low, a.high + b.high }; }
+        friend Lines operator- (Lines a, Lines b) noexcept { return { a.low - b.low, a.high - b.high }; }
+        friend Lines operator* (Lines a, Lines b) noexcept { return { a.low * b.low, a.high * b.high }; }
+    };
+
+    static Float ramp (float first) noexcept { return _mm_add_ps (_mm_set1_ps (first), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f)); }
+    static Float load (const float* p) noexcept { return _mm_loadu_ps (p); }
+    static void store (float* p, Float v) noexcept { _mm_storeu_ps (p, v.v); }
+    static Lines loadLines (const float* p) noexcept { return { load (p), load (p + count) }; }
+    static void storeLines (float* p, Lines v) noexcept
+    {
+        store (p, v.low);
+        store (p + count, v.high);
+    }
+
+    static void neighbours (const float* buffer, uint32_t newestBefore, uint32_t mask, Float distance, Float& older,
+                            Float& newer, Float& fraction) noexcept
+    {
+        const auto whole = _mm_cvttps_epi32 (distance.v);
+        fraction = _mm_sub_ps (distance.v, _mm_cvtepi32_ps (whole));
+        const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
+        const auto ramp = _mm_add_epi32 (_mm_set1_epi32 ((int) newestBefore), steps);
+        const auto indexes = _mm_and_si128 (_mm_sub_epi32 (ramp, whole), _mm_set1_epi32 ((int) mask));
+        const auto first = (uint32_t) _mm_cvtsi128_si32 (indexes);
+        const auto run = _mm_add_epi32 (_mm_set1_epi32 ((int) first), steps);
+
+        // Mostly the reads lie side by side: every lane's whole part is the first's, and the run
+        // does not wrap round the end of the buffer.
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (indexes, run)) == 0xffff)
+        {
+            older = _mm_loadu_ps (buffer + first);
+            newer = _mm_loadu_ps (buffer + first + 1);
+            return;
+        }
+
+        alignas (16) uint32_t at[count];
+        _mm_store_si128 ((__m128i*) at, indexes);
+        older = _mm_setr_ps (buffer[at[0]], buffer[at[1]], buffer[at[2]], buffer[at[3]]);
+        newer = _mm_setr_ps (buffer[at[0] + 1], buffer[at[1] + 1], buffer[at[2] + 1], buffer[at[3] + 1]);
+    }
+
+    static void samplesOf (const Float* runs, Lines* samples) noexcept
+    {
+        Float low[] { runs[0], runs[1], runs[2], runs[3] }, high[] { runs[4], runs[5], runs[6], runs[7] };
+        transpose (low);
+        transpose (high);
+        for (int j = 0; j < count; ++j)
+            samples[j] = { low[j], high[j] };
+    }
+
+    static void runsOf (const Lines* samples, Float* runs) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            runs[j] = samples[j].low;
+            runs[count + j] = samples[j].high;
+        }
+        transpose (runs);
+        transpose (runs + count);
+    }
+};
 } // namespace
+
+namespace reverbLines
+{
+void renderNarrow (const Reverb::LineSpan& span, float* outLeft, float* outRight, int n) noexcept
+{
+    render<NarrowLineLanes> (span, outLeft, outRight, n);
+}
+} // namespace reverbLines
 
 void DelayLine::prepare (int minimumSize)
 {
@@ -101,6 +188,7 @@ void ReverbAllpass::process (float* samples, int n) noexcept
 void Reverb::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;
+    lineRenderer = platform::hasAVX2AndFMA() ? reverbLines::renderWide : reverbLines::renderNarrow;
 
     // Room for the longest line at the largest size plus the modulation swing.
     const auto lineRoom = (int) (0.02 * newSampleRate) + (int) (0.225 * newSampleRate) + 68;
@@ -134,6 +222,11 @@ void Reverb::prepare (double newSampleRate)
 
     reset();
     setParameters (1.0f, 3.0f, 8000.0f, 0.3f, 0.7f, 20.0f, 0.0f);
+}
+
+void Reverb::keepToNarrowLines() noexcept
+{
+    lineRenderer = reverbLines::renderNarrow;
 }
 
 void Reverb::reset() noexcept
@@ -288,95 +381,25 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
     if (swingsPending)
         computeSwings();
 
-    // The lines are prepared alike and written in step, so one mask and one write index serve
-    // them all. Everything the loop reads is copied into locals first: its stores could
-    // otherwise alias the members, and the compiler would reload them on every sample.
     jassert (std::all_of (lines.begin(), lines.end(), [this] (const DelayLine& line)
                           { return line.nextWriteIndex() == lines[0].nextWriteIndex() && line.indexMask() == lines[0].indexMask(); }));
-    const auto mask = lines[0].indexMask();
-    const auto newest = lines[0].nextWriteIndex() - 1;
-    std::array<const float*, numLines> buffers;
+    LineSpan span;
     for (size_t i = 0; i < numLines; ++i)
-        buffers[i] = lines[i].data();
+        span.lines[i] = lines[i].data();
+    span.mask = (uint32_t) lines[0].indexMask();
+    span.newest = (uint32_t) lines[0].nextWriteIndex() - 1;
+    span.position = segmentPosition;
+    span.swings = segmentSwings.data();
+    span.swingSteps = swingSteps.data();
+    span.delays = lineDelays.data();
+    span.gains = lineGains.data();
+    span.depth = modulationDepth;
+    span.dampingCoefficient = dampingCoefficient;
+    span.dampingStates = dampingStates.data();
+    span.lowCut = lowCut.data();
+    span.outputs = lineOutputs;
+    lineRenderer (span, outLeft, outRight, n);
 
-    // Four lines in each half, one in each lane. The arithmetic is the plain one lane by lane.
-    constexpr int lanes = 4;
-    const auto load = [] (const std::array<float, numLines>& values, int half) { return _mm_loadu_ps (values.data() + lanes * half); };
-    const __m128 swings[] { load (segmentSwings, 0), load (segmentSwings, 1) };
-    const __m128 steps[] { load (swingSteps, 0), load (swingSteps, 1) };
-    const __m128 delays[] { load (lineDelays, 0), load (lineDelays, 1) };
-    const __m128 gains[] { load (lineGains, 0), load (lineGains, 1) };
-    __m128 damping[] { load (dampingStates, 0), load (dampingStates, 1) };
-    const auto depth = _mm_set1_ps (modulationDepth), coefficient = _mm_set1_ps (dampingCoefficient);
-    const auto one = _mm_set1_ps (1.0f);
-    const auto indexMask = _mm_set1_epi32 (mask);
-    auto cutLeft = lowCut[0].state, cutRight = lowCut[1].state;
-    const auto cutCoefficientLeft = lowCut[0].coefficient, cutCoefficientRight = lowCut[1].coefficient;
-
-    // First every line's read at every sample of the span, which no step of the filters below
-    // waits on; then the damping and the low cut, whose chains run from sample to sample. Apart,
-    // each loop keeps what it needs in registers.
-    alignas (16) float reads[reverbMaxSpan][numLines];
-
-    // The sample's place in the segment and the newest index it reads behind, carried from
-    // sample to sample: whole numbers, which the sums hold exactly.
-    auto stepsIn = _mm_set1_ps ((float) segmentPosition);
-    auto newestBefore = _mm_set1_epi32 (newest - 1);
-
-    for (int k = 0; k < n; ++k)
-    {
-        for (int half = 0; half < 2; ++half)
-        {
-            const auto distance = _mm_add_ps (_mm_mul_ps (_mm_add_ps (one, _mm_add_ps (swings[half], _mm_mul_ps (steps[half], stepsIn))),
-                                                          depth),
-                                              delays[half]);
-            const auto whole = _mm_cvttps_epi32 (distance);
-            const auto fraction = _mm_sub_ps (distance, _mm_cvtepi32_ps (whole));
-
-            // The k samples of this span before this one are not written yet. Each read takes
-            // the older sample and the newer one after it in one go, at an index kept unsigned, as
-            // the mask leaves it, which addresses the buffer without being widened first.
-            alignas (16) uint32_t older[lanes];
-            _mm_store_si128 ((__m128i*) older, _mm_and_si128 (_mm_sub_epi32 (newestBefore, whole), indexMask));
-            const auto pair = [&] (int lane)
-            {
-                double both; // two floats, loaded as one, wherever they lie
-                std::memcpy (&both, buffers[(size_t) (lanes * half + lane)] + older[lane], sizeof both);
-                return _mm_castpd_ps (_mm_set_sd (both));
-            };
-            const auto pairs01 = _mm_movelh_ps (pair (0), pair (1));
-            const auto pairs23 = _mm_movelh_ps (pair (2), pair (3));
-            const auto olderSamples = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
-            const auto newerSamples = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
-            _mm_store_ps (reads[k] + lanes * half, _mm_add_ps (newerSamples, _mm_mul_ps (_mm_sub_ps (olderSamples, newerSamples), fraction)));
-        }
-
-        stepsIn = _mm_add_ps (stepsIn, one);
-        newestBefore = _mm_add_epi32 (newestBefore, _mm_set1_epi32 (1));
-    }
-
-    for (int k = 0; k < n; ++k)
-    {
-        auto* outs = spanOutputs[(size_t) k].data();
-
-        for (int half = 0; half < 2; ++half)
-        {
-            damping[half] = _mm_add_ps (damping[half], _mm_mul_ps (_mm_sub_ps (_mm_load_ps (reads[k] + lanes * half), damping[half]), coefficient));
-            _mm_storeu_ps (outs + lanes * half, _mm_mul_ps (damping[half], gains[half]));
-        }
-
-        const auto wetLeft = 0.6f * (outs[0] + outs[2] - outs[4] + outs[6]);
-        const auto wetRight = 0.6f * (outs[1] - outs[3] + outs[5] + outs[7]);
-        cutLeft += (wetLeft - cutLeft) * cutCoefficientLeft;
-        cutRight += (wetRight - cutRight) * cutCoefficientRight;
-        outLeft[k] = wetLeft - cutLeft;
-        outRight[k] = wetRight - cutRight;
-    }
-
-    _mm_storeu_ps (dampingStates.data(), damping[0]);
-    _mm_storeu_ps (dampingStates.data() + lanes, damping[1]);
-    lowCut[0].state = cutLeft;
-    lowCut[1].state = cutRight;
     segmentPosition += n;
 }
 
@@ -420,13 +443,8 @@ void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcep
     for (; k + 4 <= n; k += 4)
     {
         __m128 runs[numLines];
-        for (int half = 0; half < 2; ++half)
-        {
-            auto* quad = runs + 4 * half;
-            for (int j = 0; j < 4; ++j)
-                quad[j] = _mm_loadu_ps (spanOutputs[(size_t) (k + j)].data() + 4 * half);
-            _MM_TRANSPOSE4_PS (quad[0], quad[1], quad[2], quad[3]);
-        }
+        for (int i = 0; i < numLines; ++i)
+            runs[i] = _mm_load_ps (lineOutputs[i] + k);
 
         auto sum = _mm_setzero_ps();
         for (const auto run : runs)
@@ -441,12 +459,12 @@ void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcep
     for (; k < n; ++k)
     {
         auto sum = 0.0f;
-        for (const auto out : spanOutputs[(size_t) k])
-            sum += out;
+        for (const auto& out : lineOutputs)
+            sum += out[k];
         reflections[(size_t) k] = 0.25f * sum;
 
         for (size_t i = 0; i < numLines; ++i)
-            writes[i][k] = spanOutputs[(size_t) k][i] - reflections[(size_t) k] + injections[i & 1][(size_t) k];
+            writes[i][k] = lineOutputs[i][k] - reflections[(size_t) k] + injections[i & 1][(size_t) k];
     }
 
     for (size_t i = 0; i < numLines; ++i)
@@ -464,8 +482,8 @@ bool Reverb::quietAt (int k, const float* const* inputs, const float* reflection
     // No more than this went into any line: the largest line output, the reflection and the
     // larger injection, taken together.
     auto largest = 0.0f;
-    for (const auto out : spanOutputs[(size_t) k])
-        largest = std::max (largest, std::abs (out));
+    for (const auto& out : lineOutputs)
+        largest = std::max (largest, std::abs (out[k]));
 
     return largest + std::abs (reflections[k]) + std::max (std::abs (injections[0][k]), std::abs (injections[1][k]))
            < tailFloor;

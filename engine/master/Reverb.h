@@ -182,6 +182,28 @@ public:
     /** Below this, whatever a line is given is as good as silence. */
     static constexpr float tailFloor = 5.9604645e-8f; // 2^-24
 
+    /** Renders the lines four at a time, as a processor without AVX2 and FMA does, for comparing the two. */
+    void keepToNarrowLines() noexcept;
+
+    /** One span of the eight lines, as the loops that render it take it (ReverbLines.h): what they
+        read, the states they carry on, and where they leave each line's outputs. */
+    struct LineSpan
+    {
+        const float* lines[numLines]; // prepared alike and written in step: one mask and index serve them all
+        uint32_t mask, newest;        // newest: the index of the sample written last
+        int position;                 // of the span's first sample in its modulation segment
+        const float* swings;
+        const float* swingSteps;
+        const float* delays;
+        const float* gains;
+        float depth, dampingCoefficient;
+        float* dampingStates;
+        OnePole* lowCut; // left and right
+        float (*outputs)[reverbMaxSpan];
+    };
+
+    using LineRenderer = void (*) (const LineSpan& span, float* outLeft, float* outRight, int n) noexcept;
+
 private:
     // The modulation's sines are worked out every this many samples and followed linearly
     // in between. The steps count from prepare(), so that they fall on the same samples
@@ -231,8 +253,10 @@ private:
 
     OpenSpan open;
 
-    // What the lines gave at each sample of the span being rendered, kept for their feedback.
-    std::array<std::array<float, numLines>, reverbMaxSpan> spanOutputs {};
+    // What each line gave over the span being rendered, kept for their feedback.
+    alignas (32) float lineOutputs[numLines][reverbMaxSpan] {};
+
+    LineRenderer lineRenderer = nullptr;
 };
 
 } // namespace halvane

@@ -175,7 +175,7 @@ TEST (Reverb, OutOfRangeSettingsBehaveAsTheNearestLimit)
     }
 }
 
-TEST (Reverb, SpansOfAnyLengthSoundTheSame)
+TEST (Reverb, SpansOfAnyLengthAndLoopsOfEitherWidthSoundTheSame)
 {
     struct Case
     {
@@ -192,6 +192,8 @@ TEST (Reverb, SpansOfAnyLengthSoundTheSame)
         auto single = makeReverb (c.sampleRate, c.settings);
         auto spans = makeReverb (c.sampleRate, c.settings);
         auto calls = makeReverb (c.sampleRate, c.settings);
+        auto narrow = makeReverb (c.sampleRate, c.settings);
+        narrow.keepToNarrowLines();
         const auto length = (int) c.sampleRate;
         Response input { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
         uint32_t seed = 777;
@@ -202,7 +204,7 @@ TEST (Reverb, SpansOfAnyLengthSoundTheSame)
         }
 
         const juce::ScopedNoDenormals noDenormals;
-        auto expected = input, out = input, perSample = input;
+        auto expected = input, out = input, perSample = input, narrowOut = input;
 
         for (int i = 0; i < length; ++i)
         {
@@ -210,12 +212,15 @@ TEST (Reverb, SpansOfAnyLengthSoundTheSame)
             single.feedSpan (&input.left[(size_t) i], &input.right[(size_t) i], 1);
         }
 
-        // Spans of changing lengths up to the longest allowed, starting anywhere.
+        // Spans of changing lengths up to the longest allowed, starting anywhere, and the same
+        // spans through the four-lane loops, which a processor with eight lanes does not take.
         for (int i = 0, n = 0; i < length; i += n)
         {
             n = std::min ({ spans.spanLength(), length - i, 1 + (int) (halvane::unitDraw (seed) * halvane::reverbMaxSpan) });
             spans.renderSpan (&out.left[(size_t) i], &out.right[(size_t) i], n);
             spans.feedSpan (&input.left[(size_t) i], &input.right[(size_t) i], n);
+            narrow.renderSpan (&narrowOut.left[(size_t) i], &narrowOut.right[(size_t) i], n);
+            narrow.feedSpan (&input.left[(size_t) i], &input.right[(size_t) i], n);
         }
 
         for (int i = 0; i < length; ++i)
@@ -226,6 +231,8 @@ TEST (Reverb, SpansOfAnyLengthSoundTheSame)
         EXPECT_EQ (out.right, expected.right) << c.sampleRate;
         EXPECT_EQ (perSample.left, expected.left) << c.sampleRate;
         EXPECT_EQ (perSample.right, expected.right) << c.sampleRate;
+        EXPECT_EQ (narrowOut.left, expected.left) << c.sampleRate;
+        EXPECT_EQ (narrowOut.right, expected.right) << c.sampleRate;
     }
 }
 
