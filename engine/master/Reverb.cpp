@@ -156,6 +156,23 @@ void DelayLine::copyOut (int samplesBack, float* out, int n) const noexcept
     copy (buffer.data(), out + firstRun, n - firstRun);
 }
 
+void DelayLine::writeRun (const float* samples, int n) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const auto run = std::min (n - done, size() - writeIndex);
+        // The library's copy, with its wide stores, writes these runs into memory last touched a
+        // whole buffer ago faster than stores of four floats do.
+        std::memcpy (buffer.data() + writeIndex, samples + done, sizeof (float) * (size_t) run);
+
+        if (writeIndex == 0)
+            buffer[(size_t) size()] = samples[done];
+
+        done += run;
+        writeIndex = (writeIndex + run) & mask;
+    }
+}
+
 void DelayLine::readBehindEach (float samplesBack, int n, float* out) const noexcept
 {
     // After the k-th of the last n writes, the newer sample lay samplesBack (whole part) behind
@@ -167,22 +184,6 @@ void DelayLine::readBehindEach (float samplesBack, int n, float* out) const noex
 
     for (int k = 0; k < n; ++k)
         out[k] = neighbours[k + 1] + (neighbours[k] - neighbours[k + 1]) * fraction;
-}
-
-void ReverbAllpass::process (float* samples, int n) noexcept
-{
-    float scratch[reverbMaxSpan], fed[reverbMaxSpan];
-    const auto* delayed = line.runBehind (delay - 1, n, scratch);
-    const auto c = coefficient; // a local, which the stores to samples cannot alias
-
-    for (int k = 0; k < n; ++k)
-        fed[k] = samples[k] - c * delayed[k];
-
-    // The delayed run may lie in the line itself: it is all read before the span is written.
-    for (int k = 0; k < n; ++k)
-        samples[k] = c * fed[k] + delayed[k];
-
-    line.writeEach (n, [&] (int k) { return fed[k]; });
 }
 
 void Reverb::prepare (double newSampleRate)
@@ -405,8 +406,43 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
 
 void Reverb::diffuse (std::array<ReverbAllpass, numDiffusers>& group, float* samples, int n) noexcept
 {
-    for (auto& allpass : group)
-        allpass.process (samples, n);
+    // No allpass reads a sample written in the span, so each sample goes through the whole series
+    // at once, four samples at a time, and each line is written once the span is through.
+    float scratch[numDiffusers][reverbMaxSpan], fed[numDiffusers][reverbMaxSpan];
+    const float* delayed[numDiffusers];
+    float coefficients[numDiffusers];
+
+    for (size_t i = 0; i < numDiffusers; ++i)
+    {
+        delayed[i] = group[i].line.runBehind (group[i].delay - 1, n, scratch[i]);
+        coefficients[i] = group[i].coefficient;
+    }
+
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+    {
+        auto x = _mm_loadu_ps (samples + k);
+        for (size_t i = 0; i < numDiffusers; ++i)
+        {
+            const auto c = _mm_set1_ps (coefficients[i]);
+            const auto d = _mm_loadu_ps (delayed[i] + k);
+            const auto f = _mm_sub_ps (x, _mm_mul_ps (c, d));
+            _mm_storeu_ps (fed[i] + k, f);
+            x = _mm_add_ps (_mm_mul_ps (c, f), d);
+        }
+        _mm_storeu_ps (samples + k, x);
+    }
+
+    for (; k < n; ++k)
+        for (size_t i = 0; i < numDiffusers; ++i)
+        {
+            fed[i][k] = samples[k] - coefficients[i] * delayed[i][k];
+            samples[k] = coefficients[i] * fed[i][k] + delayed[i][k];
+        }
+
+    // A delayed run may lie in its line itself: it is all read before the line is written.
+    for (size_t i = 0; i < numDiffusers; ++i)
+        group[i].line.writeRun (fed[i], n);
 }
 
 void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcept
@@ -424,7 +460,7 @@ void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcep
         auto& preDelayLine = preDelayLines[channel];
         auto* injection = injections[channel].data();
 
-        preDelayLine.writeEach (n, [&] (int k) { return inputs[channel][k]; });
+        preDelayLine.writeRun (inputs[channel], n);
         preDelayLine.readBehindEach (preDelay, n, injection);
 
         diffuse (diffusers[channel], injection, n);
@@ -468,7 +504,7 @@ void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcep
     }
 
     for (size_t i = 0; i < numLines; ++i)
-        lines[i].writeEach (n, [&] (int j) { return writes[i][j]; });
+        lines[i].writeRun (writes[i], n);
 
     const float* injected[] { injections[0].data(), injections[1].data() };
     followTail (inputs, reflections.data(), injected, n);

@@ -47,26 +47,8 @@ public:
         return newer + (read (whole + 1) - newer) * fraction;
     }
 
-    /** Writes value (k) for k = 0 .. n - 1, as n calls of write() would, in runs that the
-        compiler can vectorise. */
-    template <typename Value>
-    void writeEach (int n, Value&& value) noexcept
-    {
-        for (int done = 0; done < n;)
-        {
-            const auto run = std::min (n - done, size() - writeIndex);
-            auto* out = buffer.data() + writeIndex;
-
-            for (int k = 0; k < run; ++k)
-                out[k] = value (done + k);
-
-            if (writeIndex == 0)
-                buffer[(size_t) size()] = out[0];
-
-            done += run;
-            writeIndex = (writeIndex + run) & mask;
-        }
-    }
+    /** Writes samples[0] .. samples[n - 1], as n calls of write() would. */
+    void writeRun (const float* samples, int n) noexcept;
 
     /** The buffer (with its guard), its mask and the index the next sample goes to, for loops
         that read several lines written in step. */
@@ -101,16 +83,14 @@ private:
 /** The most samples the reverb renders as one span. */
 inline constexpr int reverbMaxSpan = 32;
 
-/** A Schroeder allpass on a delay line: spreads an impulse in time without colouring it. */
+/** A Schroeder allpass on a delay line: spreads an impulse in time without colouring it. The
+    reverb runs its allpasses in series, n samples at a time, n at most the shortest delay and
+    reverbMaxSpan, so that every delayed sample they read was written before them. */
 struct ReverbAllpass
 {
     DelayLine line;
     int delay = 1;
     float coefficient = 0.5f;
-
-    /** Runs n samples in place, n at most the delay and reverbMaxSpan, so that every delayed
-        sample they read was written before them. */
-    void process (float* samples, int n) noexcept;
 };
 
 /** A stereo feedback-delay-network reverb: a pre-delay, four series allpass diffusers per
