@@ -50,9 +50,10 @@ float stepRepeatedly (float value, float step, int64_t count, float low, float h
         }
 
         // In units of the binade [2^e, 2^(e+1)): value is a whole number of them, step q of them.
-        // Plain double arithmetic, exact at these sizes: no library call on the way.
+        // Plain double arithmetic, exact at these sizes: no library call on the way, and no
+        // division, as dividing by the unit, a power of two, is multiplying by its inverse.
         const auto unit = powerOfTwo (biased - 127 - mantissaBits);
-        const auto q = (double) step / unit;
+        const auto q = (double) step * powerOfTwo (127 + mantissaBits - biased);
         constexpr auto roundingShift = 6755399441055744.0; // 1.5 x 2^52: the sum keeps no fraction
         const auto r = (q + roundingShift) - roundingShift;
 
