@@ -114,9 +114,9 @@ struct NarrowLineLanes
 
 namespace reverbLines
 {
-void renderNarrow (const Reverb::LineSpan& span, float* outLeft, float* outRight, int n) noexcept
+Reverb::Loops narrowLoops() noexcept
 {
-    render<NarrowLineLanes> (span, outLeft, outRight, n);
+    return { render<NarrowLineLanes>, diffuse<NarrowLineLanes>, reflect<NarrowLineLanes> };
 }
 } // namespace reverbLines
 
@@ -189,7 +189,7 @@ void DelayLine::readBehindEach (float samplesBack, int n, float* out) const noex
 void Reverb::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;
-    lineRenderer = platform::hasAVX2AndFMA() ? reverbLines::renderWide : reverbLines::renderNarrow;
+    loops = platform::hasAVX2AndFMA() ? reverbLines::wideLoops() : reverbLines::narrowLoops();
 
     // Room for the longest line at the largest size plus the modulation swing.
     const auto lineRoom = (int) (0.02 * newSampleRate) + (int) (0.225 * newSampleRate) + 68;
@@ -225,9 +225,9 @@ void Reverb::prepare (double newSampleRate)
     setParameters (1.0f, 3.0f, 8000.0f, 0.3f, 0.7f, 20.0f, 0.0f);
 }
 
-void Reverb::keepToNarrowLines() noexcept
+void Reverb::keepToNarrowLoops() noexcept
 {
-    lineRenderer = reverbLines::renderNarrow;
+    loops = reverbLines::narrowLoops();
 }
 
 void Reverb::reset() noexcept
@@ -399,50 +399,37 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
     span.dampingStates = dampingStates.data();
     span.lowCut = lowCut.data();
     span.outputs = lineOutputs;
-    lineRenderer (span, outLeft, outRight, n);
+    loops.render (span, outLeft, outRight, n);
 
     segmentPosition += n;
 }
 
-void Reverb::diffuse (std::array<ReverbAllpass, numDiffusers>& group, float* samples, int n) noexcept
+void Reverb::diffuse (std::array<std::array<float, reverbMaxSpan>, 2>& samples, int n) noexcept
 {
     // No allpass reads a sample written in the span, so each sample goes through the whole series
-    // at once, four samples at a time, and each line is written once the span is through.
-    float scratch[numDiffusers][reverbMaxSpan], fed[numDiffusers][reverbMaxSpan];
-    const float* delayed[numDiffusers];
-    float coefficients[numDiffusers];
+    // at once, and each line is written once the span is through.
+    float scratch[2][numDiffusers][reverbMaxSpan], fed[2][numDiffusers][reverbMaxSpan];
+    DiffuserSpan span;
 
-    for (size_t i = 0; i < numDiffusers; ++i)
+    for (size_t channel = 0; channel < 2; ++channel)
     {
-        delayed[i] = group[i].line.runBehind (group[i].delay - 1, n, scratch[i]);
-        coefficients[i] = group[i].coefficient;
-    }
+        span.samples[channel] = samples[channel].data();
 
-    int k = 0;
-    for (; k + 4 <= n; k += 4)
-    {
-        auto x = _mm_loadu_ps (samples + k);
         for (size_t i = 0; i < numDiffusers; ++i)
         {
-            const auto c = _mm_set1_ps (coefficients[i]);
-            const auto d = _mm_loadu_ps (delayed[i] + k);
-            const auto f = _mm_sub_ps (x, _mm_mul_ps (c, d));
-            _mm_storeu_ps (fed[i] + k, f);
-            x = _mm_add_ps (_mm_mul_ps (c, f), d);
+            const auto& allpass = diffusers[channel][i];
+            span.delayed[channel][i] = allpass.line.runBehind (allpass.delay - 1, n, scratch[channel][i]);
+            span.fed[channel][i] = fed[channel][i];
+            span.coefficients[channel][i] = allpass.coefficient;
         }
-        _mm_storeu_ps (samples + k, x);
     }
 
-    for (; k < n; ++k)
-        for (size_t i = 0; i < numDiffusers; ++i)
-        {
-            fed[i][k] = samples[k] - coefficients[i] * delayed[i][k];
-            samples[k] = coefficients[i] * fed[i][k] + delayed[i][k];
-        }
+    loops.diffuse (span, n);
 
     // A delayed run may lie in its line itself: it is all read before the line is written.
-    for (size_t i = 0; i < numDiffusers; ++i)
-        group[i].line.writeRun (fed[i], n);
+    for (size_t channel = 0; channel < 2; ++channel)
+        for (size_t i = 0; i < numDiffusers; ++i)
+            diffusers[channel][i].line.writeRun (fed[channel][i], n);
 }
 
 void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcept
@@ -462,51 +449,23 @@ void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcep
 
         preDelayLine.writeRun (inputs[channel], n);
         preDelayLine.readBehindEach (preDelay, n, injection);
-
-        diffuse (diffusers[channel], injection, n);
-
-        for (int k = 0; k < n; ++k)
-            injection[k] *= 0.4f;
     }
+
+    diffuse (injections, n);
+
+    for (auto& injection : injections)
+        for (int k = 0; k < n; ++k)
+            injection[(size_t) k] *= 0.4f;
 
     // Householder reflection (I - 2/8 x ones): lossless mixing, so only the line gains decay.
-    // Four samples at a time, each line's in a lane: the lines' outputs turned into runs of one
-    // line each, summed in the lines' order, and written back as runs.
-    alignas (16) std::array<float, reverbMaxSpan> reflections;
-    alignas (16) float writes[numLines][reverbMaxSpan];
-    int k = 0;
-
-    for (; k + 4 <= n; k += 4)
-    {
-        __m128 runs[numLines];
-        for (int i = 0; i < numLines; ++i)
-            runs[i] = _mm_load_ps (lineOutputs[i] + k);
-
-        auto sum = _mm_setzero_ps();
-        for (const auto run : runs)
-            sum = _mm_add_ps (sum, run);
-        const auto reflection = _mm_mul_ps (_mm_set1_ps (0.25f), sum);
-        _mm_store_ps (reflections.data() + k, reflection);
-
-        for (size_t i = 0; i < numLines; ++i)
-            _mm_store_ps (writes[i] + k, _mm_add_ps (_mm_sub_ps (runs[i], reflection), _mm_loadu_ps (injections[i & 1].data() + k)));
-    }
-
-    for (; k < n; ++k)
-    {
-        auto sum = 0.0f;
-        for (const auto& out : lineOutputs)
-            sum += out[k];
-        reflections[(size_t) k] = 0.25f * sum;
-
-        for (size_t i = 0; i < numLines; ++i)
-            writes[i][k] = lineOutputs[i][k] - reflections[(size_t) k] + injections[i & 1][(size_t) k];
-    }
+    alignas (32) std::array<float, reverbMaxSpan> reflections;
+    alignas (32) float writes[numLines][reverbMaxSpan];
+    const float* injected[] { injections[0].data(), injections[1].data() };
+    loops.reflect (lineOutputs, injected, reflections.data(), writes, n);
 
     for (size_t i = 0; i < numLines; ++i)
         lines[i].writeRun (writes[i], n);
 
-    const float* injected[] { injections[0].data(), injections[1].data() };
     followTail (inputs, reflections.data(), injected, n);
 }
 

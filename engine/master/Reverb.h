@@ -162,8 +162,9 @@ public:
     /** Below this, whatever a line is given is as good as silence. */
     static constexpr float tailFloor = 5.9604645e-8f; // 2^-24
 
-    /** Renders the lines four at a time, as a processor without AVX2 and FMA does, for comparing the two. */
-    void keepToNarrowLines() noexcept;
+    /** Runs its loops four samples at a time, as a processor without AVX2 and FMA does, for
+        comparing the two. */
+    void keepToNarrowLoops() noexcept;
 
     /** One span of the eight lines, as the loops that render it take it (ReverbLines.h): what they
         read, the states they carry on, and where they leave each line's outputs. */
@@ -182,7 +183,28 @@ public:
         float (*outputs)[reverbMaxSpan];
     };
 
-    using LineRenderer = void (*) (const LineSpan& span, float* outLeft, float* outRight, int n) noexcept;
+    /** Both channels' diffusers over a span, in place: each sample through a channel's allpasses
+        in series, allpass i reading delayed[i] and leaving what it feeds its line in fed[i]. */
+    struct DiffuserSpan
+    {
+        float* samples[2];
+        const float* delayed[2][numDiffusers];
+        float* fed[2][numDiffusers];
+        float coefficients[2][numDiffusers];
+    };
+
+    /** The loops of a span written for any lane width (ReverbLines.h), of the width picked. */
+    struct Loops
+    {
+        void (*render) (const LineSpan& span, float* outLeft, float* outRight, int n) noexcept;
+
+        void (*diffuse) (const DiffuserSpan& span, int n) noexcept;
+
+        /** The lines' inputs over n samples: each line's output less the reflection, a quarter of
+            all their sum, plus its channel's injection (even lines the left). */
+        void (*reflect) (const float (*outputs)[reverbMaxSpan], const float* const* injections, float* reflections,
+                         float (*writes)[reverbMaxSpan], int n) noexcept;
+    };
 
 private:
     // The modulation's sines are worked out every this many samples and followed linearly
@@ -193,7 +215,7 @@ private:
     void startModulationSegment() noexcept;
     void advanceModulation (int64_t samples) noexcept;
     void computeSwings() noexcept;
-    void diffuse (std::array<ReverbAllpass, numDiffusers>& group, float* samples, int n) noexcept;
+    void diffuse (std::array<std::array<float, reverbMaxSpan>, 2>& samples, int n) noexcept;
     void clearSignal() noexcept;
     bool quietAt (int k, const float* const* inputs, const float* reflections, const float* const* injections) const noexcept;
     void followTail (const float* const* inputs, const float* reflections, const float* const* injections, int n) noexcept;
@@ -236,7 +258,7 @@ private:
     // What each line gave over the span being rendered, kept for their feedback.
     alignas (32) float lineOutputs[numLines][reverbMaxSpan] {};
 
-    LineRenderer lineRenderer = nullptr;
+    Loops loops {};
 };
 
 } // namespace halvane

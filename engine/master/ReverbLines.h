@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
-// The loop that renders a span's outputs from the reverb's eight lines, written once for any lane
-// width and built in two files: Reverb.cpp for SSE2 (four lanes) and ReverbLinesWide.cpp for AVX2
-// (eight). Everything here is a template on the lanes, so that no function compiled for the wider
+// The loops of a span of the reverb's delay lines, written once for any lane width and built in
+// two files: Reverb.cpp for SSE2 (four lanes) and ReverbLinesWide.cpp for AVX2 (eight). They render
+// the span's outputs from the eight lines, run its inputs through the diffusers, and mix the lines'
+// feedback. Everything here is a template on the lanes, so that no function compiled for the wider
 // instruction set can stand in for a narrower one at link time. Every width gives the same samples.
 //
 // A Lanes type gives: count, the samples a Float holds; Float, with the plain IEEE operators lane
@@ -20,7 +21,6 @@
 namespace halvane::reverbLines
 {
 
-/** What one line gives at count successive samples from k on. */
 /** What one line gives at count successive samples of the span, from k on. */
 template <typename Lanes>
 typename Lanes::Float readLine (const Reverb::LineSpan& span, int line, int k, typename Lanes::Float stepsIn) noexcept
@@ -120,10 +120,87 @@ void render (const Reverb::LineSpan& span, float* outLeft, float* outRight, int 
     span.lowCut[1].state = cutRight;
 }
 
-/** Four lanes in SSE2, which every processor the instrument runs on has. */
-void renderNarrow (const Reverb::LineSpan& span, float* outLeft, float* outRight, int n) noexcept;
+template <typename Lanes>
+void diffuse (const Reverb::DiffuserSpan& span, int n) noexcept
+{
+    using Float = typename Lanes::Float;
+    constexpr int count = Lanes::count;
+    constexpr int numDiffusers = Reverb::numDiffusers;
+    int k = 0;
 
-/** Eight lanes in AVX2: call it only where the processor has it. */
-void renderWide (const Reverb::LineSpan& span, float* outLeft, float* outRight, int n) noexcept;
+    // The channels side by side, so that each one's chain through its series fills the other's waits.
+    for (; k + count <= n; k += count)
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto x = Lanes::load (span.samples[channel] + k);
+            for (int i = 0; i < numDiffusers; ++i)
+            {
+                const Float c (span.coefficients[channel][i]);
+                const auto d = Lanes::load (span.delayed[channel][i] + k);
+                const auto f = x - c * d;
+                Lanes::store (span.fed[channel][i] + k, f);
+                x = c * f + d;
+            }
+            Lanes::store (span.samples[channel] + k, x);
+        }
+
+    for (; k < n; ++k)
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto x = span.samples[channel][k];
+            for (int i = 0; i < numDiffusers; ++i)
+            {
+                const auto c = span.coefficients[channel][i], d = span.delayed[channel][i][k];
+                const auto f = x - c * d;
+                span.fed[channel][i][k] = f;
+                x = c * f + d;
+            }
+            span.samples[channel][k] = x;
+        }
+}
+
+template <typename Lanes>
+void reflect (const float (*outputs)[reverbMaxSpan], const float* const* injections, float* reflections,
+              float (*writes)[reverbMaxSpan], int n) noexcept
+{
+    using Float = typename Lanes::Float;
+    constexpr int count = Lanes::count;
+    constexpr int numLines = Reverb::numLines;
+    int k = 0;
+
+    // Each line's run in its own Float, summed in the lines' order.
+    for (; k + count <= n; k += count)
+    {
+        Float runs[numLines];
+        for (int i = 0; i < numLines; ++i)
+            runs[i] = Lanes::load (outputs[i] + k);
+
+        Float sum (0.0f);
+        for (const auto run : runs)
+            sum = sum + run;
+        const auto reflection = Float (0.25f) * sum;
+        Lanes::store (reflections + k, reflection);
+
+        for (int i = 0; i < numLines; ++i)
+            Lanes::store (writes[i] + k, runs[i] - reflection + Lanes::load (injections[i & 1] + k));
+    }
+
+    for (; k < n; ++k)
+    {
+        auto sum = 0.0f;
+        for (int i = 0; i < numLines; ++i)
+            sum += outputs[i][k];
+        reflections[k] = 0.25f * sum;
+
+        for (int i = 0; i < numLines; ++i)
+            writes[i][k] = outputs[i][k] - reflections[k] + injections[i & 1][k];
+    }
+}
+
+/** Four lanes in SSE2, which every processor the instrument runs on has. */
+Reverb::Loops narrowLoops() noexcept;
+
+/** Eight lanes in AVX2: use them only where the processor has it. */
+Reverb::Loops wideLoops() noexcept;
 
 } // namespace halvane::reverbLines

@@ -70,12 +70,32 @@ namespace
     };
 }
 
-void renderWide (const Reverb::LineSpan& span, float* outLeft, float* outRight, int n) noexcept
+Reverb::Loops wideLoops() noexcept
 {
-    render<WideLineLanes> (span, outLeft, outRight, n);
-
     // The callers are SSE2 code, which would otherwise stall on the wide registers' upper halves.
-    _mm256_zeroupper();
+    struct Wide
+    {
+        static void render (const Reverb::LineSpan& span, float* outLeft, float* outRight, int n) noexcept
+        {
+            reverbLines::render<WideLineLanes> (span, outLeft, outRight, n);
+            _mm256_zeroupper();
+        }
+
+        static void diffuse (const Reverb::DiffuserSpan& span, int n) noexcept
+        {
+            reverbLines::diffuse<WideLineLanes> (span, n);
+            _mm256_zeroupper();
+        }
+
+        static void reflect (const float (*outputs)[reverbMaxSpan], const float* const* injections, float* reflections,
+                             float (*writes)[reverbMaxSpan], int n) noexcept
+        {
+            reverbLines::reflect<WideLineLanes> (outputs, injections, reflections, writes, n);
+            _mm256_zeroupper();
+        }
+    };
+
+    return { Wide::render, Wide::diffuse, Wide::reflect };
 }
 
 } // namespace halvane::reverbLines

@@ -193,7 +193,7 @@ TEST (Reverb, SpansOfAnyLengthAndLoopsOfEitherWidthSoundTheSame)
         auto spans = makeReverb (c.sampleRate, c.settings);
         auto calls = makeReverb (c.sampleRate, c.settings);
         auto narrow = makeReverb (c.sampleRate, c.settings);
-        narrow.keepToNarrowLines();
+        narrow.keepToNarrowLoops();
         const auto length = (int) c.sampleRate;
         Response input { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
         uint32_t seed = 777;
