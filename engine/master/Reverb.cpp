@@ -407,7 +407,9 @@ void Reverb::renderSpan (float* outLeft, float* outRight, int n) noexcept
 void Reverb::diffuse (std::array<std::array<float, reverbMaxSpan>, 2>& samples, int n) noexcept
 {
     // No allpass reads a sample written in the span, so each sample goes through the whole series
-    // at once, and each line is written once the span is through.
+    // at once. What an allpass feeds its line goes there in place where the span does not wrap
+    // round the line's end: a sample written k samples into the span lands where the read of the
+    // sample (line size - delay) before it looked, which the loop took first.
     float scratch[2][numDiffusers][reverbMaxSpan], fed[2][numDiffusers][reverbMaxSpan];
     DiffuserSpan span;
 
@@ -417,19 +419,25 @@ void Reverb::diffuse (std::array<std::array<float, reverbMaxSpan>, 2>& samples, 
 
         for (size_t i = 0; i < numDiffusers; ++i)
         {
-            const auto& allpass = diffusers[channel][i];
+            auto& allpass = diffusers[channel][i];
             span.delayed[channel][i] = allpass.line.runBehind (allpass.delay - 1, n, scratch[channel][i]);
-            span.fed[channel][i] = fed[channel][i];
+            const auto place = allpass.line.placeFor (n);
+            span.fed[channel][i] = place != nullptr ? place : fed[channel][i];
             span.coefficients[channel][i] = allpass.coefficient;
         }
     }
 
     loops.diffuse (span, n);
 
-    // A delayed run may lie in its line itself: it is all read before the line is written.
     for (size_t channel = 0; channel < 2; ++channel)
         for (size_t i = 0; i < numDiffusers; ++i)
-            diffusers[channel][i].line.writeRun (fed[channel][i], n);
+        {
+            auto& line = diffusers[channel][i].line;
+            if (span.fed[channel][i] == fed[channel][i])
+                line.writeRun (fed[channel][i], n);
+            else
+                line.written (n);
+        }
 }
 
 void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcept
@@ -459,12 +467,24 @@ void Reverb::feedSpan (const float* inLeft, const float* inRight, int n) noexcep
 
     // Householder reflection (I - 2/8 x ones): lossless mixing, so only the line gains decay.
     alignas (32) std::array<float, reverbMaxSpan> reflections;
-    alignas (32) float writes[numLines][reverbMaxSpan];
+    // Written where they go in the lines, which are written in step, unless the span wraps round
+    // their ends.
+    alignas (32) float scratch[numLines][reverbMaxSpan];
+    float* writes[numLines];
+    const auto inPlace = lines[0].placeFor (n) != nullptr;
+    for (size_t i = 0; i < numLines; ++i)
+        writes[i] = inPlace ? lines[i].placeFor (n) : scratch[i];
+
     const float* injected[] { injections[0].data(), injections[1].data() };
     loops.reflect (lineOutputs, injected, reflections.data(), writes, n);
 
     for (size_t i = 0; i < numLines; ++i)
-        lines[i].writeRun (writes[i], n);
+    {
+        if (inPlace)
+            lines[i].written (n);
+        else
+            lines[i].writeRun (scratch[i], n);
+    }
 
     followTail (inputs, reflections.data(), injected, n);
 }

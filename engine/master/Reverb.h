@@ -50,6 +50,17 @@ public:
     /** Writes samples[0] .. samples[n - 1], as n calls of write() would. */
     void writeRun (const float* samples, int n) noexcept;
 
+    /** Where the next n samples go, for loops that write them in place, if they fit before the
+        end of the buffer; null if they do not. written (n) then takes them as writeRun would. */
+    float* placeFor (int n) noexcept { return writeIndex + n <= size() ? buffer.data() + writeIndex : nullptr; }
+
+    void written (int n) noexcept
+    {
+        if (writeIndex == 0)
+            buffer[(size_t) size()] = buffer[0];
+        writeIndex = (writeIndex + n) & mask;
+    }
+
     /** The buffer (with its guard), its mask and the index the next sample goes to, for loops
         that read several lines written in step. */
     const float* data() const noexcept { return buffer.data(); }
@@ -203,7 +214,7 @@ public:
         /** The lines' inputs over n samples: each line's output less the reflection, a quarter of
             all their sum, plus its channel's injection (even lines the left). */
         void (*reflect) (const float (*outputs)[reverbMaxSpan], const float* const* injections, float* reflections,
-                         float (*writes)[reverbMaxSpan], int n) noexcept;
+                         float* const* writes, int n) noexcept;
     };
 
 private:

@@ -161,7 +161,7 @@ void diffuse (const Reverb::DiffuserSpan& span, int n) noexcept
 
 template <typename Lanes>
 void reflect (const float (*outputs)[reverbMaxSpan], const float* const* injections, float* reflections,
-              float (*writes)[reverbMaxSpan], int n) noexcept
+              float* const* writes, int n) noexcept
 {
     using Float = typename Lanes::Float;
     constexpr int count = Lanes::count;

@@ -88,7 +88,7 @@ Reverb::Loops wideLoops() noexcept
         }
 
         static void reflect (const float (*outputs)[reverbMaxSpan], const float* const* injections, float* reflections,
-                             float (*writes)[reverbMaxSpan], int n) noexcept
+                             float* const* writes, int n) noexcept
         {
             reverbLines::reflect<WideLineLanes> (outputs, injections, reflections, writes, n);
             _mm256_zeroupper();
