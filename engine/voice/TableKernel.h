@@ -8,6 +8,9 @@
 // compiled in a file of its own with the instructions it needs, and the oscillators pick the
 // widest one the processor runs. Everything here is a template on the lanes, so that no function
 // compiled for a wider instruction set can stand in for a narrower one at link time.
+//
+// A Lanes type's mulAdd (a, b, c) is a * b + c: the wide lanes fuse it into one rounding, the
+// narrow ones multiply and then add, so the two widths' samples differ in their last bits.
 namespace halvane
 {
 
@@ -45,7 +48,7 @@ using TableVoiceAdder = void (*) (const TableVoice* voices, int numVoices, int p
 void addTableVoicesNarrow (const TableVoice* voices, int numVoices, int phases, bool firstWrites,
                            float* left, float* right, int count) noexcept;
 
-/** Eight lanes in AVX2: call it only where the processor has AVX2. */
+/** Eight lanes in AVX2 with fused multiply-adds: call it only where the processor has both. */
 void addTableVoicesWide (const TableVoice* voices, int numVoices, int phases, bool firstWrites,
                          float* left, float* right, int count) noexcept;
 
@@ -89,10 +92,11 @@ forcedinline typename Lanes::Float readTablePhase (const TableVoice& voice, Tabl
     return Lanes::readRows (voice.rows, index, Lanes::splat (voice.mix), Lanes::fraction (phase));
 }
 
+/** Writes value * gain, or adds it to what out holds. */
 template <typename Lanes>
-forcedinline void storeOrAddTableLanes (float* out, typename Lanes::Float value, bool first) noexcept
+forcedinline void storeOrAddTableLanes (float* out, typename Lanes::Float value, typename Lanes::Float gain, bool first) noexcept
 {
-    Lanes::store (out, first ? value : Lanes::add (Lanes::load (out), value));
+    Lanes::store (out, first ? Lanes::mul (value, gain) : Lanes::mulAdd (value, gain, Lanes::load (out)));
 }
 
 template <typename Lanes>
@@ -109,10 +113,10 @@ void addSpreadTableVoice (const TableVoice& voice, float* left, float* right, in
         const auto m = readTablePhase (voice, mid);
         const auto l = readTablePhase (voice, low);
         const auto h = readTablePhase (voice, high);
-        const auto wetLeft = Lanes::mul (Lanes::add (Lanes::add (Lanes::mul (near, l), m), Lanes::mul (far, h)), gainLeft);
-        const auto wetRight = Lanes::mul (Lanes::add (Lanes::add (Lanes::mul (far, l), m), Lanes::mul (near, h)), gainRight);
-        storeOrAddTableLanes<Lanes> (left + Lanes::width * g, wetLeft, first);
-        storeOrAddTableLanes<Lanes> (right + Lanes::width * g, wetRight, first);
+        const auto wetLeft = Lanes::mulAdd (far, h, Lanes::mulAdd (near, l, m));
+        const auto wetRight = Lanes::mulAdd (near, h, Lanes::mulAdd (far, l, m));
+        storeOrAddTableLanes<Lanes> (left + Lanes::width * g, wetLeft, gainLeft, first);
+        storeOrAddTableLanes<Lanes> (right + Lanes::width * g, wetRight, gainRight, first);
     }
 }
 
@@ -126,8 +130,8 @@ void addCycleTableVoice (const TableVoice& voice, float* left, float* right, int
     for (int g = 0; g < groups; ++g)
     {
         const auto reading = readTablePhase (voice, run);
-        storeOrAddTableLanes<Lanes> (left + Lanes::width * g, Lanes::mul (reading, gainLeft), first);
-        storeOrAddTableLanes<Lanes> (right + Lanes::width * g, Lanes::mul (reading, gainRight), first);
+        storeOrAddTableLanes<Lanes> (left + Lanes::width * g, reading, gainLeft, first);
+        storeOrAddTableLanes<Lanes> (right + Lanes::width * g, reading, gainRight, first);
     }
 }
 

@@ -18,6 +18,7 @@ namespace
         static Float add (Float a, Float b) noexcept { return _mm_add_ps (a, b); }
         static Int add (Int a, Int b) noexcept { return _mm_add_epi32 (a, b); }
         static Float mul (Float a, Float b) noexcept { return _mm_mul_ps (a, b); }
+        static Float mulAdd (Float a, Float b, Float c) noexcept { return _mm_add_ps (_mm_mul_ps (a, b), c); }
         static Float load (const float* p) noexcept { return _mm_loadu_ps (p); }
         static void store (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
 
@@ -42,13 +43,13 @@ namespace
             {
                 const auto a = _mm_loadu_ps (rows + 4 * first);
                 const auto b = _mm_loadu_ps (rows + 4 * second);
-                return _mm_add_ps (_mm_movelh_ps (a, b), _mm_mul_ps (mix, _mm_movehl_ps (b, a)));
+                return mulAdd (mix, _mm_movehl_ps (b, a), _mm_movelh_ps (a, b));
             };
             const auto pairs01 = mixed (index[0], index[1]);
             const auto pairs23 = mixed (index[2], index[3]);
             const auto here = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
             const auto step = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
-            return _mm_add_ps (here, _mm_mul_ps (t, step));
+            return mulAdd (t, step, here);
         }
     };
 }

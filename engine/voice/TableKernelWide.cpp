@@ -2,7 +2,7 @@
 
 #include <immintrin.h>
 
-// Built with AVX2 enabled, and only ever called where the processor has it.
+// Built with AVX2 and FMA enabled, and only ever called where the processor has both.
 namespace halvane
 {
 
@@ -19,6 +19,7 @@ namespace
         static Float add (Float a, Float b) noexcept { return _mm256_add_ps (a, b); }
         static Int add (Int a, Int b) noexcept { return _mm256_add_epi32 (a, b); }
         static Float mul (Float a, Float b) noexcept { return _mm256_mul_ps (a, b); }
+        static Float mulAdd (Float a, Float b, Float c) noexcept { return _mm256_fmadd_ps (a, b, c); }
         static Float load (const float* p) noexcept { return _mm256_loadu_ps (p); }
         static void store (float* p, Float v) noexcept { _mm256_storeu_ps (p, v); }
 
@@ -48,13 +49,13 @@ namespace
             {
                 const auto pointsAndSteps = _mm256_castpd_ps (_mm256_unpacklo_pd (_mm256_castps_pd (a), _mm256_castps_pd (b)));
                 const auto differences = _mm256_castpd_ps (_mm256_unpackhi_pd (_mm256_castps_pd (a), _mm256_castps_pd (b)));
-                return _mm256_add_ps (pointsAndSteps, _mm256_mul_ps (mix, differences));
+                return mulAdd (mix, differences, pointsAndSteps);
             };
             const auto pairs0145 = mixed (both (0), both (1));
             const auto pairs2367 = mixed (both (2), both (3));
             const auto here = _mm256_shuffle_ps (pairs0145, pairs2367, _MM_SHUFFLE (2, 0, 2, 0));
             const auto step = _mm256_shuffle_ps (pairs0145, pairs2367, _MM_SHUFFLE (3, 1, 3, 1));
-            return _mm256_add_ps (here, _mm256_mul_ps (t, step));
+            return mulAdd (t, step, here);
         }
     };
 }
