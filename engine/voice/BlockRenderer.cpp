@@ -22,6 +22,12 @@ namespace
         return a.attack == b.attack && a.decay == b.decay && a.sustain == b.sustain && a.release == b.release;
     }
 
+    /** The index of the lowest set bit of bits, which is not 0. */
+    int lowestBit (uint64_t bits) noexcept
+    {
+        return __builtin_ctzll (bits);
+    }
+
     /** The voices' seeds: a fixed linear congruential sequence, so every new instance sounds alike. */
     uint32_t voiceSeed (uint32_t& sequence) noexcept
     {
@@ -29,6 +35,13 @@ namespace
         sequence = sequence * 1664525u + 1013904223u;
         return seed == 0 ? 1u : seed;
     }
+}
+
+template <typename Visit>
+void BlockRenderer::forEachMarked (Visit&& visit) const noexcept
+{
+    for (auto bits = mayBeSounding; bits != 0; bits &= bits - 1)
+        visit (lowestBit (bits));
 }
 
 BlockRenderer::BlockRenderer (ambient::BaseProcessor& owner, const ParameterPointers& parameterCells,
@@ -180,9 +193,10 @@ bool BlockRenderer::render (juce::AudioBuffer<float>& buffer, const juce::MidiBu
 
 bool BlockRenderer::atRest() const noexcept
 {
-    for (const auto& v : voices)
-        if (! v.isIdle())
-            return false;
+    auto anySounding = false;
+    forEachMarked ([this, &anySounding] (int i) { anySounding = anySounding || ! voices[(size_t) i].isIdle(); });
+    if (anySounding)
+        return false;
 
     for (int j = 0; j < numLayers; ++j)
     {
@@ -334,6 +348,7 @@ void BlockRenderer::noteOn (int note, float velocity) noexcept
     }
 
     v.start (note, velocity, previousFrequency, *params);
+    mayBeSounding |= uint64_t { 1 } << index;
     previousFrequency = v.frequency;
 }
 
@@ -379,6 +394,7 @@ void BlockRenderer::fadeElsewhere (int index) noexcept
             continue;
 
         voices[slot] = voices[(size_t) index];
+        mayBeSounding |= uint64_t { 1 } << slot;
         serials[slot] = serials[(size_t) index];
         varied[slot] = varied[(size_t) index];
         variedBlock[slot] = variedBlock[(size_t) index];
@@ -423,15 +439,19 @@ void BlockRenderer::releaseAll() noexcept
 
 int BlockRenderer::countHeld() const noexcept
 {
-    return (int) std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.isHeld(); });
+    int held = 0;
+    forEachMarked ([this, &held] (int i) { held += voices[(size_t) i].isHeld() ? 1 : 0; });
+    return held;
 }
 
 int BlockRenderer::newestHeld() const noexcept
 {
     int newest = -1;
-    for (int i = 0; i < numSlots; ++i)
-        if (voices[(size_t) i].isHeld() && (newest < 0 || serials[(size_t) i] > serials[(size_t) newest]))
-            newest = i;
+    forEachMarked ([this, &newest] (int i)
+                   {
+                       if (voices[(size_t) i].isHeld() && (newest < 0 || serials[(size_t) i] > serials[(size_t) newest]))
+                           newest = i;
+                   });
     return newest;
 }
 
@@ -454,10 +474,14 @@ void BlockRenderer::renderRange (float* left, float* right, int start, int lengt
         // output in turn.
         int group[Voice::maxGroup];
         int grouped = 0;
-        for (int i = 0; i < numSlots; ++i)
+        for (auto bits = mayBeSounding; bits != 0; bits &= bits - 1)
         {
+            const auto i = lowestBit (bits);
             if (voices[(size_t) i].isIdle())
+            {
+                mayBeSounding &= ~(uint64_t { 1 } << i);
                 continue;
+            }
 
             group[grouped++] = i;
 
@@ -610,25 +634,26 @@ void BlockRenderer::advanceFlutter (int count) noexcept
 
 void BlockRenderer::publishMeters (int numSamples) noexcept
 {
-    heldVoices.exchange (countHeld());
+    heldVoices.store (countHeld(), std::memory_order_release);
     const auto newest = newestHeld();
 
     for (int j = 0; j < numLayers; ++j)
     {
         auto& meter = meters[(size_t) j];
-        meter.level.exchange (std::sqrt (block.layerEnergy[(size_t) j] / (2.0f * (float) std::max (numSamples, 1))));
+        const auto level = std::sqrt (block.layerEnergy[(size_t) j] / (2.0f * (float) std::max (numSamples, 1)));
+        meter.level.store (level, std::memory_order_release);
 
         if (newest < 0)
             continue;
 
         const auto& layer = voices[(size_t) newest].layers[(size_t) j];
-        meter.levelWobble.exchange (layer.levelWobble);
-        meter.livePan.exchange (layer.livePan);
-        meter.pitchDrift.exchange (layer.pitchDrift);
+        meter.levelWobble.store (layer.levelWobble, std::memory_order_release);
+        meter.livePan.store (layer.livePan, std::memory_order_release);
+        meter.pitchDrift.store (layer.pitchDrift, std::memory_order_release);
     }
 
     if (newest >= 0)
-        filterDrift.exchange (voices[(size_t) newest].filterDriftValue);
+        filterDrift.store (voices[(size_t) newest].filterDriftValue, std::memory_order_release);
 }
 
 } // namespace halvane

@@ -110,6 +110,9 @@ private:
     void fadeElsewhere (int index) noexcept;
     int countHeld() const noexcept;
     int newestHeld() const noexcept;
+    /** Calls visit (index) for each slot whose bit is in mayBeSounding, in the order of the slots. */
+    template <typename Visit>
+    void forEachMarked (Visit&& visit) const noexcept;
 
     void renderRange (float* left, float* right, int start, int length) noexcept;
     /** Renders a group of voices through the sub-block side by side; each adds to the output in turn. */
@@ -133,6 +136,11 @@ private:
     uint64_t blockCount = 0;
     std::array<Voice, numSlots> voices;
     std::array<uint64_t, numSlots> serials {};
+    // A bit for each slot that may sound: set wherever a voice starts or moves in, cleared once a
+    // sub-block finds it idle. The scans over the slots skip the rest, whose voices lie cold in
+    // memory and would cost a cache miss each.
+    uint64_t mayBeSounding = 0;
+    static_assert (numSlots <= 64, "a bit for each slot");
     uint64_t serialCounter = 0;
     bool pedal = false;
     float previousFrequency = -1.0f;
