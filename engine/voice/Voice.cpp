@@ -176,17 +176,6 @@ void Voice::advanceLayers (int count, const BlockParams& params) noexcept
     planTexture (params);
 }
 
-void Voice::planLayer (int index, const BlockParams& params) noexcept
-{
-    auto& plan = tonalPlans[(size_t) index];
-    plan.voices = 0;
-
-    if (plan.gains.silent)
-        finishLayer (index, plan.gains);
-    else
-        planTonal (layers[(size_t) index], params.layers[(size_t) index], params, plan);
-}
-
 void Voice::planTexture (const BlockParams& params) noexcept
 {
     pendingTexture = -1;
@@ -361,15 +350,6 @@ void Voice::advanceLayer (int index, float dt, const BlockParams& params, LayerG
                                std::abs (gains.left), std::abs (gains.right) }) < silentGain;
 }
 
-void Voice::finishLayer (int index, const LayerGains& gains) noexcept
-{
-    auto& layer = layers[(size_t) index];
-    layerMix[(size_t) index] = { scratch.layerLeft[(size_t) index].data(), scratch.layerRight[(size_t) index].data(),
-                                 layer.lastLeftGain, layer.lastRightGain, gains.left, gains.right, ! gains.silent };
-    layer.lastLeftGain = gains.left;
-    layer.lastRightGain = gains.right;
-}
-
 void Voice::renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept
 {
     auto* left = scratch.layerLeft[(size_t) textureLayer].data();
@@ -384,16 +364,6 @@ void Voice::renderTextureSource (LayerState& layer, const LayerBlock& block, int
 
     renderSample (*block.source, layer.position, block.source->sampleRate / (double) sampleRate, count,
                   left, right, block.regionStart, block.regionLength, true);
-}
-
-void Voice::planTonal (LayerState& layer, const LayerBlock& block, const BlockParams& params, TonalPlan& plan) noexcept
-{
-    const auto voices = std::clamp (block.unisonCount, 1, UnisonSpread::maxVoices);
-
-    if (layer.unisonStarted < voices)
-        startUnisonVoices (layer, block, voices);
-    layer.unisonSpread.update (voices, params.unisonDetune, params.unisonWidth);
-    plan.voices = voices;
 }
 
 float Voice::semitonesOff (int index, const BlockParams& params) const noexcept

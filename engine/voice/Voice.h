@@ -8,6 +8,7 @@
 #include "engine/dsp/StereoSvf.h"
 #include "engine/sources/Textures.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -191,7 +192,9 @@ private:
     void advanceLayer (int index, float dt, const BlockParams& params, LayerGains& gains) noexcept;
     /** Whether beginMix would restart a source or start a unison voice: both draw random values. */
     bool startsSomething (const BlockParams& params) const noexcept;
-    /** The rest of beginMix for a layer once its gains are in its plan (tonal) or textureGains. */
+    /** The rest of beginMix for a layer once its gains are in its plan (tonal) or textureGains.
+        It, finishLayer and planTonal are inline, below: the drift lanes take them for every voice
+        twice a sub-block, and a call costs more than their few steps. */
     void planLayer (int index, const BlockParams& params) noexcept;
     void planTexture (const BlockParams& params) noexcept;
     static void beginDriftLanes (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept;
@@ -215,5 +218,36 @@ private:
     int pendingTexture = -1;   // the built-in texture kind still to render in this sub-block, or -1
     bool pendingTextureFile = false; // a loaded texture still to render in this sub-block
 };
+
+inline void Voice::planLayer (int index, const BlockParams& params) noexcept
+{
+    auto& plan = tonalPlans[(size_t) index];
+    plan.voices = 0;
+
+    if (plan.gains.silent)
+        finishLayer (index, plan.gains);
+    else
+        planTonal (layers[(size_t) index], params.layers[(size_t) index], params, plan);
+}
+
+inline void Voice::finishLayer (int index, const LayerGains& gains) noexcept
+{
+    auto& layer = layers[(size_t) index];
+    layerMix[(size_t) index] = { scratch.layerLeft[(size_t) index].data(), scratch.layerRight[(size_t) index].data(),
+                                 layer.lastLeftGain, layer.lastRightGain, gains.left, gains.right, ! gains.silent };
+    layer.lastLeftGain = gains.left;
+    layer.lastRightGain = gains.right;
+}
+
+inline void Voice::planTonal (LayerState& layer, const LayerBlock& block, const BlockParams& params,
+                              TonalPlan& plan) noexcept
+{
+    const auto voices = std::clamp (block.unisonCount, 1, UnisonSpread::maxVoices);
+
+    if (layer.unisonStarted < voices)
+        startUnisonVoices (layer, block, voices);
+    layer.unisonSpread.update (voices, params.unisonDetune, params.unisonWidth);
+    plan.voices = voices;
+}
 
 } // namespace halvane
