@@ -298,7 +298,9 @@ void Voice::endMix (int count, BlockParams& params) noexcept
     pendingTextureFile = false;
 
     finishLayer (textureLayer, textureGains);
-    updateFilter ((float) count / params.sampleRate, params);
+    if (! filterPlanned)
+        updateFilter ((float) count / params.sampleRate, params);
+    filterPlanned = false;
 }
 
 void Voice::advanceGlide (float dt, float glideTime) noexcept

@@ -123,11 +123,12 @@ struct Voice
         voice, which all began the same count, adds their energies to its parameters, filters and
         shapes the mix and adds them to both outputs in the order given. */
     void beginMix (int count, BlockParams& params) noexcept;
-    /** beginMix for up to maxGroup voices, each with its parameters: their layers' drift moves on
-        four voices at a time in lanes, where one voice alone waits on its chains of steps. A voice
-        that draws new random values in this sub-block (a drift target, a restarted source, a new
-        unison voice) takes beginMix on its own, which keeps the order of its draws; every voice
-        ends as beginMix leaves it. */
+    /** beginMix for up to maxGroup voices, each with its parameters: their layers' drift (and the
+        filter's, which endMix would move) moves on four voices at a time in lanes, where one voice
+        alone waits on its chains of steps. A voice that draws new random values in this sub-block
+        (a drift target, a restarted source, a new unison voice) takes beginMix on its own, and one
+        whose filter drift takes a new target leaves the filter to endMix, which keeps the order of
+        its draws; every voice ends as beginMix and endMix leave it. */
     static void beginMixes (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept;
     static void mixTonalLayers (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept;
     static void renderTextures (Voice* const* voices, int numVoices, int count) noexcept;
@@ -176,7 +177,7 @@ private:
         int voices = 0;
     };
 
-    /** The filter's settings for the sub-block, between endMix and shapeOutputs. */
+    /** The filter's settings for the sub-block, from endMix (or the drift lanes) to shapeOutputs. */
     struct FilterPlan
     {
         float cutoff = 1000.0f;
@@ -214,6 +215,7 @@ private:
     std::array<TonalPlan, textureLayer> tonalPlans; // between beginMix and mixTonalLayers
     std::array<LayerMixInput, numLayers> layerMix;  // each layer's part, mixed in shapeOutputs
     FilterPlan filterPlan;                           // between endMix and shapeOutputs
+    bool filterPlanned = false; // the drift lanes set filterPlan in this sub-block, and endMix leaves it
     LayerGains textureGains;   // between beginMix and endMix
     int pendingTexture = -1;   // the built-in texture kind still to render in this sub-block, or -1
     bool pendingTextureFile = false; // a loaded texture still to render in this sub-block

@@ -30,6 +30,30 @@ namespace
         return _mm_or_ps (_mm_and_ps (where, a.v), _mm_andnot_ps (where, b.v));
     }
 
+    /** SmoothRandom::next of four modulators without its wrap, each read through modulatorOf (lane):
+        their new phases and values, and the lanes whose phase wraps, which take a new target. */
+    struct DriftStep
+    {
+        FloatLanes phase, value;
+        __m128 wraps;
+    };
+
+    template <typename ModulatorOf>
+    DriftStep stepDrift (ModulatorOf&& modulatorOf, FloatLanes rateHz, FloatLanes dt) noexcept
+    {
+        // Each modulator's first four fields in a row, turned into one field in each row.
+        FloatLanes fields[driftLanes];
+        for (int lane = 0; lane < driftLanes; ++lane)
+            fields[lane] = _mm_loadu_ps (&modulatorOf (lane).from);
+        transpose (fields);
+        const auto from = fields[0], to = fields[1], speed = fields[3];
+
+        const auto phase = fields[2] + rateHz * speed * dt;
+        const auto t = phase;
+        const auto value = from + (to - from) * t * t * (FloatLanes (3.0f) - FloatLanes (2.0f) * t);
+        return { phase, value, _mm_cmpge_ps (phase.v, _mm_set1_ps (1.0f)) };
+    }
+
     /** A layer's drift in four voices, stored for their lanes to be taken out one by one. */
     struct LayerDriftLanes
     {
@@ -96,23 +120,15 @@ void Voice::beginDriftLanes (Voice* const* voices, BlockParams* const* params, i
     const FloatLanes one (1.0f), zero (0.0f);
     auto wraps = _mm_setzero_ps(); // the voices whose drift takes a new target: beginMix draws it
 
-    // SmoothRandom::next without its wrap.
+    const auto voiceOf = [voices, numVoices] (int lane) -> Voice& { return *voices[std::min (lane, numVoices - 1)]; };
     const auto move = [&] (int j, SmoothRandom LayerState::* modulator, FloatLanes rateHz, float* phaseOut, float* valueOut)
     {
-        // Each modulator's first four fields in a row, turned into one field in each row.
-        FloatLanes fields[driftLanes];
-        for (int lane = 0; lane < driftLanes; ++lane)
-            fields[lane] = _mm_loadu_ps (&(voices[std::min (lane, numVoices - 1)]->layers[(size_t) j].*modulator).from);
-        transpose (fields);
-        const auto from = fields[0], to = fields[1], speed = fields[3];
-
-        const auto phase = fields[2] + rateHz * speed * dt;
-        wraps = _mm_or_ps (wraps, _mm_cmpge_ps (phase.v, one.v));
-        const auto t = phase;
-        const auto value = from + (to - from) * t * t * (FloatLanes (3.0f) - FloatLanes (2.0f) * t);
-        _mm_store_ps (phaseOut, phase.v);
-        _mm_store_ps (valueOut, value.v);
-        return value;
+        const auto step = stepDrift ([&] (int lane) -> SmoothRandom& { return voiceOf (lane).layers[(size_t) j].*modulator; },
+                                     rateHz, dt);
+        wraps = _mm_or_ps (wraps, step.wraps);
+        _mm_store_ps (phaseOut, step.phase.v);
+        _mm_store_ps (valueOut, step.value.v);
+        return step.value;
     };
 
     LayerDriftLanes drift[numLayers];
@@ -165,6 +181,20 @@ void Voice::beginDriftLanes (Voice* const* voices, BlockParams* const* params, i
 
     const auto wrapped = _mm_movemask_ps (wraps);
 
+    // The filter's drift and settings, as updateFilter takes them in endMix. A voice whose filter
+    // drift takes a new target leaves them to endMix, which draws it after any draw of its layers.
+    const auto filterStep = stepDrift ([&] (int lane) -> SmoothRandom& { return voiceOf (lane).filterDrift; },
+                                       ofParams (&BlockParams::filterDriftRate), dt);
+    const auto filterDepth = ofParams (&BlockParams::filterDriftDepth);
+    const auto fromMiddleC = each ([voices] (int v) { return (float) (voices[v]->note - 60); });
+    alignas (16) float filterPhase[driftLanes], filterValue[driftLanes], filterShown[driftLanes], octaves[driftLanes];
+    _mm_store_ps (filterPhase, filterStep.phase.v);
+    _mm_store_ps (filterValue, filterStep.value.v);
+    _mm_store_ps (filterShown, (filterStep.value * filterDepth).v);
+    _mm_store_ps (octaves, (fromMiddleC * ofParams (&BlockParams::keyTracking) / 12.0f
+                            + filterDepth * 2.5f * filterStep.value).v);
+    const auto filterWrapped = _mm_movemask_ps (filterStep.wraps);
+
     for (int v = 0; v < numVoices; ++v)
     {
         auto& voice = *voices[v];
@@ -208,6 +238,15 @@ void Voice::beginDriftLanes (Voice* const* voices, BlockParams* const* params, i
                 plan.pitch = drift[j].pitchHz[v];
         }
         voice.planTexture (own);
+
+        if ((filterWrapped & (1 << v)) == 0)
+        {
+            voice.filterDrift.phase = filterPhase[v];
+            voice.filterDrift.value = filterValue[v];
+            voice.filterDriftValue = filterShown[v];
+            voice.filterPlan = { own.cutoff, octaves[v], own.resonance, own.sampleRate };
+            voice.filterPlanned = true;
+        }
     }
 }
 

@@ -643,6 +643,8 @@ TEST (Voice, AGroupDriftsAsItsVoicesDoOneByOne)
     for (int v = 0; v < count; ++v)
     {
         EXPECT_EQ (alone[v].seed, together[v].seed); // the same targets were drawn
+        EXPECT_EQ (alone[v].filterDrift.phase, together[v].filterDrift.phase);
+        EXPECT_EQ (alone[v].filterDriftValue, together[v].filterDriftValue);
         for (int j = 0; j < Voice::numLayers; ++j)
         {
             const auto& a = alone[v].layers[(size_t) j];
