@@ -419,7 +419,12 @@ void Voice::setFilters (Voice* const* voices, int numVoices) noexcept
 {
     static_assert (sizeof (FilterPlan) == 4 * sizeof (float), "a plan loads as one row of four lanes");
     constexpr int lanes = FloatLanes::count;
+    static_assert (maxGroup % lanes == 0, "the group's gains fill whole rows of lanes");
 
+    // Every batch's gains first, then the coefficients: a batch's exp2 and tan make a long chain of
+    // steps that wait on each other, and with nothing between them two batches overlap.
+    alignas (16) float gains[maxGroup];
+    alignas (16) float dampings[maxGroup];
     for (int first = 0; first < numVoices; first += lanes)
     {
         const auto batch = std::min (numVoices - first, lanes);
@@ -428,16 +433,14 @@ void Voice::setFilters (Voice* const* voices, int numVoices) noexcept
             plans[lane] = _mm_loadu_ps (&voices[first + std::min (lane, batch - 1)]->filterPlan.cutoff);
         transpose (plans); // cutoffs, octaves, resonances, rates
 
-        // svfCoefficients for the cutoffs moved by their octaves, lane by lane.
-        alignas (16) float gains[lanes];
-        _mm_store_ps (gains, svfGainLanes (plans[0] * exp2FloatLanes (plans[1]), plans[3]).v);
-
-        for (int v = 0; v < batch; ++v)
-        {
-            auto& voice = *voices[first + v];
-            voice.filter.setCoefficients (gains[v], 1.0f / std::max (voice.filterPlan.resonance, 0.3f));
-        }
+        // svfCoefficients for the cutoffs moved by their octaves, lane by lane; the damping is
+        // 1 / std::max (resonance, 0.3), whose maximum _mm_max_ps takes with 0.3 first.
+        _mm_store_ps (gains + first, svfGainLanes (plans[0] * exp2FloatLanes (plans[1]), plans[3]).v);
+        _mm_store_ps (dampings + first, (FloatLanes (1.0f) / FloatLanes (_mm_max_ps (_mm_set1_ps (0.3f), plans[2].v))).v);
     }
+
+    for (int v = 0; v < numVoices; ++v)
+        voices[v]->filter.setCoefficients (gains[v], dampings[v]);
 }
 
 void Voice::shapeOutputs (Voice* const* voices, BlockParams* const* params, int numVoices, float* left,
