@@ -203,54 +203,60 @@ bool Voice::startsSomething (const BlockParams& params) const noexcept
     return false;
 }
 
+template <int index>
+void Voice::mixTonalLayer (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept
+{
+    const LayerBlock* blocks[maxGroup];
+    const UnisonVoice* unison[maxGroup];
+    int counts[maxGroup];
+    float* lefts[maxGroup];
+    float* rights[maxGroup];
+    float* scratchLefts[maxGroup];
+    float* scratchRights[maxGroup];
+    Voice* sounding[maxGroup];
+    auto sampleRate = 0.0f;
+    int numSounding = 0;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = *voices[v];
+        const auto& plan = voice.tonalPlans[(size_t) index];
+        if (plan.voices == 0)
+            continue;
+
+        voice.tuneTonal (index);
+
+        blocks[numSounding] = &params[v]->layers[(size_t) index];
+        unison[numSounding] = plan.unison.data();
+        counts[numSounding] = plan.voices;
+        lefts[numSounding] = voice.scratch.layerLeft[(size_t) index].data();
+        rights[numSounding] = voice.scratch.layerRight[(size_t) index].data();
+        scratchLefts[numSounding] = voice.scratch.unisonLeft.data();
+        scratchRights[numSounding] = voice.scratch.unisonRight.data();
+        sounding[numSounding] = &voice;
+        if (numSounding == 0)
+            sampleRate = params[v]->sampleRate;
+        ++numSounding;
+    }
+
+    if (numSounding == 0)
+        return;
+
+    renderUnisonGroup (blocks, unison, counts, numSounding, sampleRate, lefts, rights, scratchLefts, scratchRights,
+                       count);
+
+    for (int v = 0; v < numSounding; ++v)
+        sounding[v]->finishLayer (index, sounding[v]->tonalPlans[(size_t) index].gains);
+}
+
 void Voice::mixTonalLayers (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept
 {
     numVoices = std::min (numVoices, maxGroup);
     count = std::min (count, maxBlockSize);
 
-    for (int j = 0; j < textureLayer; ++j)
-    {
-        const LayerBlock* blocks[maxGroup];
-        const UnisonVoice* unison[maxGroup];
-        int counts[maxGroup];
-        float* lefts[maxGroup];
-        float* rights[maxGroup];
-        float* scratchLefts[maxGroup];
-        float* scratchRights[maxGroup];
-        Voice* sounding[maxGroup];
-        BlockParams* soundingParams[maxGroup];
-        int numSounding = 0;
-
-        for (int v = 0; v < numVoices; ++v)
-        {
-            auto& voice = *voices[v];
-            const auto& plan = voice.tonalPlans[(size_t) j];
-            if (plan.voices == 0)
-                continue;
-
-            voice.tuneTonal (j);
-
-            blocks[numSounding] = &params[v]->layers[(size_t) j];
-            unison[numSounding] = plan.unison.data();
-            counts[numSounding] = plan.voices;
-            lefts[numSounding] = voice.scratch.layerLeft[(size_t) j].data();
-            rights[numSounding] = voice.scratch.layerRight[(size_t) j].data();
-            scratchLefts[numSounding] = voice.scratch.unisonLeft.data();
-            scratchRights[numSounding] = voice.scratch.unisonRight.data();
-            sounding[numSounding] = &voice;
-            soundingParams[numSounding] = params[v];
-            ++numSounding;
-        }
-
-        if (numSounding == 0)
-            continue;
-
-        renderUnisonGroup (blocks, unison, counts, numSounding, soundingParams[0]->sampleRate, lefts, rights,
-                           scratchLefts, scratchRights, count);
-
-        for (int v = 0; v < numSounding; ++v)
-            sounding[v]->finishLayer (j, sounding[v]->tonalPlans[(size_t) j].gains);
-    }
+    static_assert (textureLayer == 2, "two tonal layers");
+    mixTonalLayer<0> (voices, params, numVoices, count);
+    mixTonalLayer<1> (voices, params, numVoices, count);
 }
 
 void Voice::renderTextures (Voice* const* voices, int numVoices, int count) noexcept

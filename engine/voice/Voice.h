@@ -201,6 +201,10 @@ private:
     static void beginDriftLanes (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept;
     void finishLayer (int index, const LayerGains& gains) noexcept;
     void planTonal (LayerState& layer, const LayerBlock& block, const BlockParams& params, TonalPlan& plan) noexcept;
+    /** mixTonalLayers for one layer, its index fixed when built, so that its fields lie at places
+        known then instead of offsets the loop keeps on the stack. */
+    template <int index>
+    static void mixTonalLayer (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept;
     float semitonesOff (int index, const BlockParams& params) const noexcept; // the note, for a tonal layer
     void tuneTonal (int index) noexcept;
     void renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
