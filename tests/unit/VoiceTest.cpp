@@ -2,6 +2,7 @@
 #include "engine/sources/LoadedSource.h"
 #include "engine/sources/MipSet.h"
 #include "engine/sources/Textures.h"
+#include "engine/dsp/LibraryFloats.h"
 #include "engine/voice/Voice.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -422,6 +423,46 @@ TEST (Voice, KeyTrackingMovesTheCutoffWithTheNote)
         float left[32], right[32];
         voice.render (left, right, 32, params);
         EXPECT_NEAR (voice.filter.g, svfGain (1000.0f * c.factor, rate), 1e-5f) << c.note;
+    }
+}
+
+TEST (Voice, AGroupSetsEachFilterAsTheCoefficientsForItsCutoffAndResonance)
+{
+    // Five voices, a whole row of lanes and one more, each with its own note (moving its cutoff)
+    // and a resonance on either side of the damping's floor of 0.3.
+    const float resonances[] { 0.1f, 0.3f, 0.7f, 2.0f, 5.0f };
+    constexpr int count = (int) std::size (resonances);
+    Voice voices[count];
+    BlockParams params[count];
+    Voice* group[count];
+    BlockParams* paramsOf[count];
+    for (int v = 0; v < count; ++v)
+    {
+        params[v] = paramsWith (1.0f, 0.0f, 0.0f);
+        params[v].keyTracking = 0.5f;
+        params[v].cutoff = 300.0f * (float) (v + 1);
+        params[v].resonance = resonances[v];
+        startVoice (voices[v], params[v], 41 + 7 * v);
+        group[v] = &voices[v];
+        paramsOf[v] = &params[v];
+    }
+
+    float left[32] {}, right[32] {};
+    Voice::beginMixes (group, paramsOf, count, 32);
+    Voice::mixTonalLayers (group, paramsOf, count, 32);
+    Voice::renderTextures (group, count, 32);
+    for (int v = 0; v < count; ++v)
+        voices[v].endMix (32, params[v]);
+    Voice::shapeOutputs (group, paramsOf, count, left, right, 32, 0);
+
+    for (int v = 0; v < count; ++v)
+    {
+        const auto octaves = (float) (voices[v].note - 60) * params[v].keyTracking / 12.0f;
+        StereoSvf expected;
+        svfCoefficients (expected, params[v].cutoff * exp2Float (octaves), params[v].resonance, rate);
+        EXPECT_EQ (voices[v].filter.g, expected.g) << v;
+        EXPECT_EQ (voices[v].filter.k, expected.k) << v;
+        EXPECT_EQ (voices[v].filter.a1, expected.a1) << v;
     }
 }
 
