@@ -207,6 +207,7 @@ template <int index>
 void Voice::mixTonalLayer (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept
 {
     const LayerBlock* blocks[maxGroup];
+    UnisonVoice tuned[maxGroup][UnisonSpread::maxVoices];
     const UnisonVoice* unison[maxGroup];
     int counts[maxGroup];
     float* lefts[maxGroup];
@@ -224,10 +225,10 @@ void Voice::mixTonalLayer (Voice* const* voices, BlockParams* const* params, int
         if (plan.voices == 0)
             continue;
 
-        voice.tuneTonal (index);
+        voice.tuneTonal (index, tuned[numSounding]);
 
         blocks[numSounding] = &params[v]->layers[(size_t) index];
-        unison[numSounding] = plan.unison.data();
+        unison[numSounding] = tuned[numSounding];
         counts[numSounding] = plan.voices;
         lefts[numSounding] = voice.scratch.layerLeft[(size_t) index].data();
         rights[numSounding] = voice.scratch.layerRight[(size_t) index].data();
@@ -380,9 +381,9 @@ float Voice::semitonesOff (int index, const BlockParams& params) const noexcept
            + glideOffset;
 }
 
-void Voice::tuneTonal (int index) noexcept
+void Voice::tuneTonal (int index, UnisonVoice* unison) noexcept
 {
-    auto& plan = tonalPlans[(size_t) index];
+    const auto& plan = tonalPlans[(size_t) index];
     auto& layer = layers[(size_t) index];
     const auto& spread = layer.unisonSpread;
     const auto pitch = plan.pitch;
@@ -390,9 +391,9 @@ void Voice::tuneTonal (int index) noexcept
     for (int v = 0; v < plan.voices; ++v)
     {
         const auto k = (size_t) v;
-        plan.unison[k] = { v == 0 ? &layer.phases : &layer.unisonPhases[k - 1],
-                           v == 0 ? &layer.position : &layer.unisonPositions[k - 1],
-                           pitch * spread.pitchFactor[k], spread.gainLeft[k], spread.gainRight[k] };
+        unison[k] = { v == 0 ? &layer.phases : &layer.unisonPhases[k - 1],
+                      v == 0 ? &layer.position : &layer.unisonPositions[k - 1],
+                      pitch * spread.pitchFactor[k], spread.gainLeft[k], spread.gainRight[k] };
     }
 }
 
@@ -457,15 +458,18 @@ void Voice::shapeOutputs (Voice* const* voices, BlockParams* const* params, int 
 
     setFilters (voices, numVoices);
 
+    // The envelopes' gains go on the stack, whose lines stay in the cache from one call to the
+    // next, where a voice's own scratch lies cold whenever its layers needed none of it.
+    alignas (16) float gains[maxGroup][maxBlockSize];
     for (int v = 0; v < numVoices; ++v)
-        voices[v]->envelopeGains (voices[v]->scratch.unisonLeft.data(), count); // free once the layers are mixed
+        voices[v]->envelopeGains (gains[v], count);
 
     FilteredVoice filtered[maxGroup];
     for (int v = 0; v < numVoices; ++v)
     {
         auto& voice = *voices[v];
-        filtered[v] = { voice.layerMix.data(), params[v]->metered ? params[v]->layerEnergy.data() : nullptr,
-                        voice.scratch.unisonLeft.data(), &voice.filter };
+        filtered[v] = { voice.layerMix.data(), params[v]->metered ? params[v]->layerEnergy.data() : nullptr, gains[v],
+                        &voice.filter };
     }
 
     constexpr VoiceFilterType types[] { VoiceFilterType::lowPass, VoiceFilterType::bandPass, VoiceFilterType::highPass };

@@ -167,13 +167,12 @@ private:
         bool silent = true;
     };
 
-    /** A tonal layer between beginMix and mixTonalLayers: its gains and, when it sounds, its
-        unison voices (none when silent). */
+    /** A tonal layer between beginMix and mixTonalLayers: its gains and, when it sounds, the count
+        of its unison voices (none when silent). */
     struct TonalPlan
     {
         LayerGains gains;
         float pitch = 0.0f; // Hz, of the middle unison voice
-        std::array<UnisonVoice, UnisonSpread::maxVoices> unison {};
         int voices = 0;
     };
 
@@ -206,7 +205,9 @@ private:
     template <int index>
     static void mixTonalLayer (Voice* const* voices, BlockParams* const* params, int numVoices, int count) noexcept;
     float semitonesOff (int index, const BlockParams& params) const noexcept; // the note, for a tonal layer
-    void tuneTonal (int index) noexcept;
+    /** Writes the unison voices of a tonal layer's plan into unison, on the caller's stack: kept
+        in the voice they would take a cold line of its memory. */
+    void tuneTonal (int index, UnisonVoice* unison) noexcept;
     void renderTextureSource (LayerState& layer, const LayerBlock& block, int count, float sampleRate) noexcept;
     void startUnisonVoices (LayerState& layer, const LayerBlock& block, int count) noexcept;
     void updateFilter (float dt, const BlockParams& params) noexcept;
