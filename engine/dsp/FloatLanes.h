@@ -26,6 +26,10 @@ struct FloatLanes
     FloatLanes& operator*= (FloatLanes b) noexcept { return *this = *this * b; }
 };
 
+/** a * b + c as a multiply and then an add, each rounded: exactly what the same expression gives
+    in floats, which the wide lanes' fused step is not. */
+inline FloatLanes mulAdd (FloatLanes a, FloatLanes b, FloatLanes c) noexcept { return a * b + c; }
+
 /** Turns four rows of four into four columns: four voices' runs of four samples into four
     samples' values of the four voices, and back. */
 inline void transpose (FloatLanes* rows) noexcept

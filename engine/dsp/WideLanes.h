@@ -27,6 +27,13 @@ struct WideFloatLanes
     WideFloatLanes& operator*= (WideFloatLanes b) noexcept { return *this = *this * b; }
 };
 
+/** a * b + c in one fused step, rounded once: a step shorter and at least as close as the multiply
+    and add, so it does not give the floats the narrow lanes' mulAdd gives. */
+inline WideFloatLanes mulAdd (WideFloatLanes a, WideFloatLanes b, WideFloatLanes c) noexcept
+{
+    return _mm256_fmadd_ps (a.v, b.v, c.v);
+}
+
 /** Turns eight rows of eight into eight columns: eight voices' runs of eight samples into eight
     samples' values of the eight voices, and back. Always inlined: a call passes the eight rows
     through memory, which costs more than the 24 shuffles. */
