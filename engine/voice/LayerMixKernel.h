@@ -45,6 +45,7 @@ namespace
         static void store (float* p, Float v) noexcept { _mm_storeu_ps (p, v.v); }
         static Float ramp (float first) noexcept { return _mm_add_ps (_mm_set1_ps (first), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f)); }
         static void addQuarters (__m128& sums, Float v) noexcept { sums = _mm_add_ps (sums, v.v); }
+        static Float mulSub (Float a, Float b, Float c) noexcept { return a * b - c; }
 
         static Float flushTiny (Float x) noexcept
         {
@@ -98,15 +99,21 @@ namespace
             const auto steps = L::ramp ((float) (i + 1));
             F sumLeft = 0.0f, sumRight = 0.0f;
 
+            // The sums take each product in the same step whether metered or not, so that metering
+            // never changes the sound; the squares take their own products.
             for (int p = 0; p < numParts; ++p)
             {
                 const auto& part = parts[p];
-                const auto l = L::load (part.left + i) * (F (part.lastLeft) + F (part.stepLeft) * steps);
-                const auto r = L::load (part.right + i) * (F (part.lastRight) + F (part.stepRight) * steps);
-                sumLeft = sumLeft + l;
-                sumRight = sumRight + r;
+                const auto inLeft = L::load (part.left + i), inRight = L::load (part.right + i);
+                const auto gainLeft = mulAdd (F (part.stepLeft), steps, F (part.lastLeft));
+                const auto gainRight = mulAdd (F (part.stepRight), steps, F (part.lastRight));
+                sumLeft = mulAdd (inLeft, gainLeft, sumLeft);
+                sumRight = mulAdd (inRight, gainRight, sumRight);
                 if constexpr (metered)
-                    L::addQuarters (squares[p], l * l + r * r);
+                {
+                    const auto l = inLeft * gainLeft, r = inRight * gainRight;
+                    L::addQuarters (squares[p], mulAdd (l, l, r * r));
+                }
             }
 
             left = sumLeft;

@@ -13,7 +13,8 @@
 // build the voice kernels (and only those). Everything here is a template on the lanes, so that
 // no function compiled for a wider instruction set can stand in for a narrower one at link time.
 //
-// A Lanes type gives: width; Float, with the plain IEEE operators lane by lane; load and store
+// A Lanes type gives: width; Float, with the plain IEEE operators lane by lane and its lane type's
+// mulAdd; mulSub (a * b - c, fused where mulAdd is); load and store
 // (unaligned); gather (a value of each of up to width voices, zero past the last); transpose
 // (width rows of width into columns, in place); flushTiny (the shared flushTiny, lane by lane);
 // and what the mixing asks (LayerMixKernel.h).
@@ -59,18 +60,21 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
     const F damping = columns[0], c1 = columns[1], c2 = columns[2], c3 = columns[3];
     F leftIc1 = columns[4], rightIc1 = columns[5], leftIc2 = columns[6], rightIc2 = columns[7];
 
+    // The products of the states alone are ready before the input is, so each sample waits only
+    // on the difference and one fused step. Doubling is exact, so the states' turn rounds the
+    // same fused or not.
     const auto step = [&] (F in, F& ic1, F& ic2)
     {
         const auto d = in - ic2;
-        const auto band = c1 * ic1 + c2 * d;
-        const auto low = ic2 + c2 * ic1 + c3 * d;
-        ic1 = 2.0f * band - ic1;
-        ic2 = 2.0f * low - ic2;
+        const auto band = mulAdd (c2, d, c1 * ic1);
+        const auto low = mulAdd (c3, d, mulAdd (c2, ic1, ic2));
+        ic1 = Lanes::mulSub (2.0f, band, ic1);
+        ic2 = Lanes::mulSub (2.0f, low, ic2);
 
         if constexpr (type == VoiceFilterType::bandPass)
             return damping * 1.4f * band;
         else if constexpr (type == VoiceFilterType::highPass)
-            return in - damping * band - low;
+            return mulAdd (damping * F (-1.0f), band, in) - low;
         else
             return low;
     };
@@ -80,7 +84,7 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
     {
         auto sum = Lanes::load (out);
         for (int v = 0; v < numVoices; ++v)
-            sum += runs[v] * Lanes::load (gains[v] + i);
+            sum = mulAdd (runs[v], Lanes::load (gains[v] + i), sum);
         Lanes::store (out, sum);
     };
 

@@ -4,7 +4,7 @@
 
 #include <immintrin.h>
 
-// Built with AVX2 enabled, and only ever called where the processor has it.
+// Built with AVX2 and FMA enabled, and only ever called where the processor has both.
 namespace halvane
 {
 
@@ -28,6 +28,8 @@ namespace
         {
             sums = _mm_add_ps (_mm_add_ps (sums, _mm256_castps256_ps128 (v.v)), _mm256_extractf128_ps (v.v, 1));
         }
+
+        static Float mulSub (Float a, Float b, Float c) noexcept { return _mm256_fmsub_ps (a.v, b.v, c.v); }
 
         static Float flushTiny (Float x) noexcept
         {

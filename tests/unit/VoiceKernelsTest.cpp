@@ -6,7 +6,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -156,27 +159,57 @@ TEST (VoiceFilters, EveryWidthMixesEachVoicesLayersFiltersThemInItsLaneAndAddsTh
         };
 
         const auto expected = run (shapeOneByOne, true);
+
+        // The narrow width rounds every multiply and every add on its own, as the plain loops do,
+        // and gives their floats exactly. The wide one fuses a multiply and an add into one
+        // rounding wherever its loop says so, so it differs from them by rounding alone: a few
+        // float steps of the signal's size, carried through 32 steps of the filter, where a wrong
+        // gain, sample, voice or state would be off by far more.
+        auto signalSize = 1.0f;
+        for (int i = 0; i < count; ++i)
+            signalSize = std::max ({ signalSize, std::abs (expected.left[(size_t) i]), std::abs (expected.right[(size_t) i]) });
+        for (const auto& f : expected.filters)
+            for (int c = 0; c < 2; ++c)
+                signalSize = std::max ({ signalSize, std::abs (f.ic1[c]), std::abs (f.ic2[c]) });
+        const auto roundingBound = 16.0f * std::numeric_limits<float>::epsilon() * signalSize;
+
         Result first;
         for (size_t w = 0; w < widths.size(); ++w)
         {
+            const auto exact = widths[w] == filterVoicesNarrow;
+            const auto same = [&] (float actual, float wanted) { return exact ? actual == wanted : std::abs (actual - wanted) <= roundingBound; };
             const auto unmetered = run (widths[w], false);
             const auto result = run (widths[w], true);
             for (const auto* r : { &result, &unmetered })
             {
                 const auto what = ::testing::Message() << trial << ", width " << w << (r == &result ? "" : ", unmetered");
-                ASSERT_TRUE (std::equal (r->left.begin(), r->left.begin() + count, expected.left.begin())) << what;
-                ASSERT_TRUE (std::equal (r->right.begin(), r->right.begin() + count, expected.right.begin())) << what;
+                ASSERT_TRUE (std::equal (r->left.begin(), r->left.begin() + count, expected.left.begin(), same)) << what;
+                ASSERT_TRUE (std::equal (r->right.begin(), r->right.begin() + count, expected.right.begin(), same)) << what;
                 for (int v = 0; v < maxVoices; ++v)
                     for (int c = 0; c < 2; ++c)
                     {
-                        ASSERT_EQ (r->filters[(size_t) v].ic1[c], expected.filters[(size_t) v].ic1[c]) << what;
-                        ASSERT_EQ (r->filters[(size_t) v].ic2[c], expected.filters[(size_t) v].ic2[c]) << what;
+                        const auto& got = r->filters[(size_t) v];
+                        const auto& wanted = expected.filters[(size_t) v];
+                        ASSERT_TRUE (same (got.ic1[c], wanted.ic1[c])) << what << ": " << got.ic1[c] << " for " << wanted.ic1[c];
+                        ASSERT_TRUE (same (got.ic2[c], wanted.ic2[c])) << what << ": " << got.ic2[c] << " for " << wanted.ic2[c];
                     }
             }
 
+            // Metering never changes the sound: the unmetered loop gives the metered one's floats.
+            ASSERT_EQ (result.left, unmetered.left) << trial;
+            ASSERT_EQ (result.right, unmetered.right) << trial;
+
             if (w == 0)
                 first = result;
-            ASSERT_EQ (result.energies, first.energies) << trial;
+            for (int v = 0; v < numVoices; ++v)
+                for (int j = 0; j < maxMixedLayers; ++j)
+                {
+                    const auto energy = result.energies[(size_t) v][(size_t) j], wanted = first.energies[(size_t) v][(size_t) j];
+                    if (exact)
+                        ASSERT_EQ (energy, wanted) << trial;
+                    else
+                        ASSERT_NEAR (energy, wanted, 16.0f * std::numeric_limits<float>::epsilon() * wanted) << trial;
+                }
 
             for (int v = 0; v < numVoices; ++v)
                 for (int j = 0; j < maxMixedLayers; ++j)
