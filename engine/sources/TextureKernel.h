@@ -15,7 +15,9 @@
 // function compiled for a wider instruction set can stand in for a narrower one at link time.
 //
 // A Lanes type gives: count; Float, with the plain IEEE operators lane by lane (so each lane
-// computes exactly what the same expression computes in floats); gather (values of up to count
+// computes exactly what the same expression computes in floats) and mulAdd (a * b + c, which the
+// wide lanes round once, as std::fma does, and the narrow ones twice, as the plain expression
+// does: the widths' samples differ by rounding alone); gather (values of up to count
 // generators, the lanes past the last repeating it); gatherRuns and scatterRuns (runs of eight
 // values of up to count generators, to and from eight Floats, one value each, which scatterRuns
 // may leave turned); load and store;
@@ -203,14 +205,17 @@ struct Channel
 template <typename F>
 forcedinline F pinkNoise (F* b, F w) noexcept
 {
-    b[0] = 0.99886f * b[0] + (0.0555179f * drawStep) * w;
-    b[1] = 0.99332f * b[1] + (0.0750759f * drawStep) * w;
-    b[2] = 0.969f * b[2] + (0.153852f * drawStep) * w;
-    b[3] = 0.8665f * b[3] + (0.3104856f * drawStep) * w;
-    b[4] = 0.55f * b[4] + (0.5329522f * drawStep) * w;
-    b[5] = -0.7616f * b[5] - (0.016898f * drawStep) * w;
-    const auto pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + (0.5362f * drawStep) * w;
-    b[6] = (0.115926f * drawStep) * w;
+    // The fused step is the one on each state's chain from sample to sample; the draw's product
+    // is ready beside it. The sixth takes the draw's product with its factor negated, which is
+    // the same float as the product negated.
+    b[0] = mulAdd (F (0.99886f), b[0], F (0.0555179f * drawStep) * w);
+    b[1] = mulAdd (F (0.99332f), b[1], F (0.0750759f * drawStep) * w);
+    b[2] = mulAdd (F (0.969f), b[2], F (0.153852f * drawStep) * w);
+    b[3] = mulAdd (F (0.8665f), b[3], F (0.3104856f * drawStep) * w);
+    b[4] = mulAdd (F (0.55f), b[4], F (0.5329522f * drawStep) * w);
+    b[5] = mulAdd (F (-0.7616f), b[5], F (-0.016898f * drawStep) * w);
+    const auto pink = mulAdd (F (0.5362f * drawStep), w, b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6]);
+    b[6] = F (0.115926f * drawStep) * w;
     return pink;
 }
 
@@ -232,7 +237,7 @@ struct Steps
     static forcedinline F air (State<airStates>& s, F w, Draws&, const K<airNeeds>& k) noexcept
     {
         w = w * k.noiseScale;
-        s.lowpass += (w - s.lowpass) * k.c4000;
+        s.lowpass = mulAdd (w - s.lowpass, k.c4000, s.lowpass);
         return (w - s.lowpass) * k.airScale;
     }
 
@@ -245,31 +250,31 @@ struct Steps
     static constexpr unsigned rumbleStates = rumbleState | lowpassState, rumbleNeeds = needs200 | needsNoiseScale | needsRumble;
     static forcedinline F rumble (State<rumbleStates>& s, F w, Draws&, const K<rumbleNeeds>& k) noexcept
     {
-        s.rumble = k.rumbleFeed * (w * k.noiseScale) + k.rumbleKeep * s.rumble;
-        s.lowpass += (s.rumble - s.lowpass) * k.c200;
+        s.rumble = mulAdd (k.rumbleKeep, s.rumble, k.rumbleFeed * (w * k.noiseScale));
+        s.lowpass = mulAdd (s.rumble - s.lowpass, k.c200, s.lowpass);
         return s.lowpass;
     }
 
     static constexpr unsigned dustStates = lowpassState | crackleState, dustNeeds = needs6000 | needsCrackles | needsNoiseScale;
     static forcedinline F dust (State<dustStates>& s, F w, Draws& rng, const K<dustNeeds>& k) noexcept
     {
-        s.lowpass += (w * k.noiseScale - s.lowpass) * k.c6000;
+        s.lowpass = mulAdd (w * k.noiseScale - s.lowpass, k.c6000, s.lowpass);
         s.crackle = impulseBelow<Lanes> (k.crackleChance, rng, 0.4f, s.crackle);
         s.crackle *= k.crackleKeep;
-        return 0.12f * s.lowpass + s.crackle;
+        return mulAdd (F (0.12f), s.lowpass, s.crackle);
     }
 
     static constexpr unsigned windStates = bandStates, windNeeds = needsBand | needsNoiseScale;
     static forcedinline F wind (State<windStates>& s, F w, Draws&, const K<windNeeds>& k) noexcept
     {
         w = w * k.noiseScale;
-        const auto bp = k.a1 * s.ic1 + k.a2 * (w - s.ic2);
-        const auto lp = s.ic2 + k.a2 * s.ic1 + k.a3 * (w - s.ic2);
+        const auto bp = mulAdd (k.a1, s.ic1, k.a2 * (w - s.ic2));
+        const auto lp = mulAdd (k.a3, w - s.ic2, mulAdd (k.a2, s.ic1, s.ic2));
         s.ic1 = 2.0f * bp - s.ic1;
         s.ic2 = 2.0f * lp - s.ic2;
         // Kept as the band-pass plus what it keeps of the difference, so that keeping none (at
         // 48 kHz) passes the band-pass exactly.
-        s.windTop = bp + (s.windTop - bp) * k.windKeep;
+        s.windTop = mulAdd (s.windTop - bp, k.windKeep, bp);
         return s.windTop;
     }
 
@@ -278,15 +283,15 @@ struct Steps
     {
         s.drop = impulseBelow<Lanes> (k.dropChance, rng, 0.3f, s.drop);
         s.drop *= k.dropKeep;
-        s.rainLow += (s.drop - s.rainLow) * k.c3000;
-        return pinkNoise (s.pink, w) * 0.11f * 0.35f + (s.drop - s.rainLow) * (1.6f * k.rainScale);
+        s.rainLow = mulAdd (s.drop - s.rainLow, k.c3000, s.rainLow);
+        return mulAdd (s.drop - s.rainLow, 1.6f * k.rainScale, pinkNoise (s.pink, w) * 0.11f * 0.35f);
     }
 
     static constexpr unsigned hissStates = lowpassState | hissLowState, hissNeeds = needs9000 | needs1500 | needsNoiseScale;
     static forcedinline F hiss (State<hissStates>& s, F w, Draws&, const K<hissNeeds>& k) noexcept
     {
-        s.lowpass += (w * k.noiseScale - s.lowpass) * k.c9000;
-        s.hissLow += (s.lowpass - s.hissLow) * k.c1500;
+        s.lowpass = mulAdd (w * k.noiseScale - s.lowpass, k.c9000, s.lowpass);
+        s.hissLow = mulAdd (s.lowpass - s.hissLow, k.c1500, s.hissLow);
         return (s.lowpass - s.hissLow) * k.hissScale;
     }
 };

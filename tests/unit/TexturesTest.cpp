@@ -33,6 +33,47 @@ Render render (int kind, uint32_t seed, float sampleRate, int frames, float gain
     return r;
 }
 
+/** Renders count samples of a kind for a group of generators in one lane width or the other,
+    into out: each generator's left and then right samples. */
+void renderInLanes (std::vector<TextureGenerator>& generators, int kind, bool wide, float gain, float* out, int count)
+{
+    const auto group = (int) generators.size();
+    std::vector<TextureGenerator*> pointers;
+    std::vector<float*> lefts, rights;
+    halvane::textureKernel::Coefficients k[TextureGenerator::maxTogether];
+    for (int g = 0; g < group; ++g)
+    {
+        pointers.push_back (&generators[(size_t) g]);
+        lefts.push_back (out + 2 * g * count);
+        rights.push_back (out + (2 * g + 1) * count);
+        halvane::textureKernel::makeCoefficients (generators[(size_t) g], kind, count, k[g]);
+    }
+
+    if (wide)
+        return halvane::textureKernel::renderGeneratorsWide (kind, pointers.data(), group, k, gain, lefts.data(),
+                                                             rights.data(), count);
+    for (int first = 0; first < group; first += 4)
+        halvane::textureKernel::renderGeneratorsNarrow (kind, pointers.data() + first, std::min (4, group - first),
+                                                        k + first, gain, lefts.data() + first, rights.data() + first, count);
+}
+
+/** frames of one kind from one generator in the loop of one width, in blocks of 32. */
+Render renderIn (bool wide, int kind, uint32_t seed, float sampleRate, int frames, float gain)
+{
+    std::vector<TextureGenerator> generator (1);
+    generator[0].init (seed, sampleRate);
+    Render r { std::vector<float> ((size_t) frames), std::vector<float> ((size_t) frames) };
+    float out[64];
+    for (int offset = 0; offset < frames; offset += 32)
+    {
+        const auto count = std::min (32, frames - offset);
+        renderInLanes (generator, kind, wide, gain, out, count);
+        std::copy (out, out + count, r.left.begin() + offset);
+        std::copy (out + count, out + 2 * count, r.right.begin() + offset);
+    }
+    return r;
+}
+
 double meanSquare (const Render& r, size_t from)
 {
     double sum = 0.0;
@@ -76,56 +117,75 @@ TEST (Textures, RenderWritesAndScalesByGain)
 }
 
 // The loops take the white draws as whole numbers and fold their scale into the factors that
-// multiply them: every sample must still be the float the plain formula on signedDraw gives.
+// multiply them: every sample must still be the float the plain formula on signedDraw gives, each
+// multiply-add rounded as the width rounds it. The narrow loop rounds the product and the sum;
+// the wide one rounds them together, as std::fma does.
 TEST (Textures, SamplesAreThePlainFormulasOnTheSignedDraws)
 {
+    using MulAdd = float (*) (float, float, float);
     struct Case
     {
         int kind;
         float sampleRate;
-        std::function<float (int channel, float white, const TextureGenerator::Poles&)> sample;
+        std::function<float (int channel, float white, const TextureGenerator::Poles&, MulAdd)> sample;
     };
     float pink[2][7] {}, lowpass[2] {};
     const Case cases[] = {
-        { 1, 48000.0f, [&] (int c, float w, const TextureGenerator::Poles&)
+        { 1, 48000.0f, [&] (int c, float w, const TextureGenerator::Poles&, MulAdd mulAdd)
           {
               auto* b = pink[c];
-              b[0] = 0.99886f * b[0] + 0.0555179f * w;
-              b[1] = 0.99332f * b[1] + 0.0750759f * w;
-              b[2] = 0.969f * b[2] + 0.153852f * w;
-              b[3] = 0.8665f * b[3] + 0.3104856f * w;
-              b[4] = 0.55f * b[4] + 0.5329522f * w;
-              b[5] = -0.7616f * b[5] - 0.016898f * w;
-              const auto sum = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362f * w;
+              b[0] = mulAdd (0.99886f, b[0], 0.0555179f * w);
+              b[1] = mulAdd (0.99332f, b[1], 0.0750759f * w);
+              b[2] = mulAdd (0.969f, b[2], 0.153852f * w);
+              b[3] = mulAdd (0.8665f, b[3], 0.3104856f * w);
+              b[4] = mulAdd (0.55f, b[4], 0.5329522f * w);
+              b[5] = mulAdd (-0.7616f, b[5], -0.016898f * w);
+              const auto sum = mulAdd (0.5362f, w, b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6]);
               b[6] = 0.115926f * w;
               return sum * 0.11f;
           } },
-        { 0, 44100.0f, [&] (int c, float w, const TextureGenerator::Poles& poles)
+        { 0, 44100.0f, [&] (int c, float w, const TextureGenerator::Poles& poles, MulAdd mulAdd)
           {
               w = w * poles.noiseScale;
-              lowpass[c] += (w - lowpass[c]) * poles.c4000;
+              lowpass[c] = mulAdd (w - lowpass[c], poles.c4000, lowpass[c]);
               return (w - lowpass[c]) * poles.airScale;
           } },
     };
 
+    struct Width
+    {
+        bool wide;
+        MulAdd mulAdd;
+    };
+    std::vector<Width> widths { { false, [] (float a, float b, float c) { return a * b + c; } } };
+    if (platform::hasAVX2AndFMA())
+        widths.push_back ({ true, [] (float a, float b, float c) { return std::fma (a, b, c); } });
+
     constexpr int frames = 4096;
     constexpr float gain = 0.6f;
-    for (const auto& c : cases)
-    {
-        const auto rendered = render (c.kind, 21, c.sampleRate, frames, gain);
-        TextureGenerator::Poles poles;
-        poles.update (c.sampleRate);
-        uint32_t rng = 21;
-        halvane::unitDraw (rng); // the two draws init takes for "Night Wind"'s modulator
-        halvane::unitDraw (rng);
-        for (int i = 0; i < frames; ++i)
+    for (const auto& width : widths)
+        for (const auto& c : cases)
         {
-            const auto left = c.sample (0, halvane::signedDraw (rng), poles) * gain;
-            const auto right = c.sample (1, halvane::signedDraw (rng), poles) * gain;
-            ASSERT_EQ (left, rendered.left[(size_t) i]) << "kind " << c.kind << ", frame " << i;
-            ASSERT_EQ (right, rendered.right[(size_t) i]) << "kind " << c.kind << ", frame " << i;
+            const auto rendered = renderIn (width.wide, c.kind, 21, c.sampleRate, frames, gain);
+            TextureGenerator::Poles poles;
+            poles.update (c.sampleRate);
+            std::fill (&pink[0][0], &pink[0][0] + 2 * 7, 0.0f);
+            std::fill (lowpass, lowpass + 2, 0.0f);
+            uint32_t rng = 21;
+            halvane::unitDraw (rng); // the two draws init takes for "Night Wind"'s modulator
+            halvane::unitDraw (rng);
+            const auto where = [&] (int i)
+            {
+                return (width.wide ? "wide, kind " : "narrow, kind ") + std::to_string (c.kind) + ", frame " + std::to_string (i);
+            };
+            for (int i = 0; i < frames; ++i)
+            {
+                const auto left = c.sample (0, halvane::signedDraw (rng), poles, width.mulAdd) * gain;
+                const auto right = c.sample (1, halvane::signedDraw (rng), poles, width.mulAdd) * gain;
+                ASSERT_EQ (left, rendered.left[(size_t) i]) << where (i);
+                ASSERT_EQ (right, rendered.right[(size_t) i]) << where (i);
+            }
         }
-    }
 }
 
 TEST (Textures, CalibratedGainsMakeEveryTextureEquallyLoud)
@@ -240,29 +300,6 @@ TEST (Textures, NamesCountsAndGainsClampTheirIndex)
         EXPECT_EQ (halvane::builtInName (c.isTexture, c.index), c.name) << c.isTexture << " " << c.index;
 }
 
-/** Renders count samples of a kind for a group of generators in one lane width or the other,
-    into out: each generator's left and then right samples. */
-void renderInLanes (std::vector<TextureGenerator>& generators, int kind, bool wide, float* out, int count)
-{
-    const auto group = (int) generators.size();
-    std::vector<TextureGenerator*> pointers;
-    std::vector<float*> lefts, rights;
-    halvane::textureKernel::Coefficients k[TextureGenerator::maxTogether];
-    for (int g = 0; g < group; ++g)
-    {
-        pointers.push_back (&generators[(size_t) g]);
-        lefts.push_back (out + 2 * g * count);
-        rights.push_back (out + (2 * g + 1) * count);
-        halvane::textureKernel::makeCoefficients (generators[(size_t) g], kind, count, k[g]);
-    }
-
-    if (wide)
-        return halvane::textureKernel::renderGeneratorsWide (kind, pointers.data(), group, k, 0.9f, lefts.data(),
-                                                             rights.data(), count);
-    for (int first = 0; first < group; first += 4)
-        halvane::textureKernel::renderGeneratorsNarrow (kind, pointers.data() + first, std::min (4, group - first),
-                                                        k + first, 0.9f, lefts.data() + first, rights.data() + first, count);
-}
 } // namespace
 
 // Voices render their textures side by side; each must still hear exactly its own generator,
@@ -280,8 +317,8 @@ TEST (Textures, RenderingTogetherGivesEachGeneratorItsOwnSamples)
 
     for (int kind = 0; kind < halvane::textureCount; ++kind)
     {
-        // Every group of the narrow lanes, and a full group of the wide ones (the widths are
-        // compared with each other for every group size below).
+        // Every group of the narrow lanes, and a full group of the wide ones (every group size of
+        // either width is compared with its generators alone below).
         for (const auto group : { 1, 2, 3, 4, TextureGenerator::maxTogether })
         {
             std::vector<TextureGenerator> generators ((size_t) group);
@@ -323,29 +360,64 @@ TEST (Textures, RenderingTogetherGivesEachGeneratorItsOwnSamples)
     }
 }
 
-TEST (Textures, BothLoopWidthsGiveTheSameSamples)
+// Each width gives each generator exactly its own samples in any group. The wide loop fuses each
+// multiply-add into one rounding where the narrow one rounds twice, so its samples are the narrow
+// ones but for rounding: float steps at the signal's size, which the slow leaky states gather
+// (the rumble's, the slowest, to about 1.3e-6 of its loudest sample). A wrong gain, lane or state
+// misses by orders of magnitude more than the bound.
+TEST (Textures, BothLoopWidthsGiveTheSameSamplesButForRounding)
 {
-    if (! platform::hasAVX2AndFMA())
-        GTEST_SKIP() << "the processor has no AVX2";
-
     constexpr int count = 29, calls = 300;
+    constexpr double bound = 4.0e-6; // of the loudest sample of each generator's run
+    std::vector<bool> widths { false };
+    if (platform::hasAVX2AndFMA())
+        widths.push_back (true);
+
     for (int kind = 0; kind < halvane::textureCount; ++kind)
         for (int group = 1; group <= TextureGenerator::maxTogether; ++group)
         {
-            std::vector<TextureGenerator> narrow ((size_t) group), wide ((size_t) group);
-            for (int g = 0; g < group; ++g)
-            {
-                narrow[(size_t) g].init ((uint32_t) (5 + 13 * g), 44100.0f);
-                wide[(size_t) g].init ((uint32_t) (5 + 13 * g), 44100.0f);
-            }
+            const auto seedOf = [] (int g) { return (uint32_t) (5 + 13 * g); };
+            std::vector<std::vector<TextureGenerator>> together (widths.size(), std::vector<TextureGenerator> ((size_t) group));
+            std::vector<std::vector<TextureGenerator>> alone (widths.size() * (size_t) group, std::vector<TextureGenerator> (1));
+            for (size_t w = 0; w < widths.size(); ++w)
+                for (int g = 0; g < group; ++g)
+                {
+                    together[w][(size_t) g].init (seedOf (g), 44100.0f);
+                    alone[w * (size_t) group + (size_t) g][0].init (seedOf (g), 44100.0f);
+                }
 
-            std::vector<float> narrowOut (2 * (size_t) group * count), wideOut (narrowOut.size());
+            const auto size = 2 * (size_t) group * count;
+            std::vector<std::vector<float>> out (widths.size(), std::vector<float> (size));
+            std::vector<float> aloneOut (size);
+            std::vector<double> loudest (2 * (size_t) group), furthest (2 * (size_t) group);
             for (int call = 0; call < calls; ++call)
             {
-                renderInLanes (narrow, kind, false, narrowOut.data(), count);
-                renderInLanes (wide, kind, true, wideOut.data(), count);
-                ASSERT_EQ (narrowOut, wideOut) << "kind " << kind << ", group of " << group << ", call " << call;
+                for (size_t w = 0; w < widths.size(); ++w)
+                {
+                    renderInLanes (together[w], kind, widths[w], 0.9f, out[w].data(), count);
+                    for (int g = 0; g < group; ++g)
+                        renderInLanes (alone[w * (size_t) group + (size_t) g], kind, widths[w], 0.9f,
+                                       aloneOut.data() + 2 * g * count, count);
+                    ASSERT_EQ (out[w], aloneOut) << (widths[w] ? "wide" : "narrow") << ", kind " << kind
+                                                 << ", group of " << group << ", call " << call;
+                }
+
+                if (widths.size() < 2)
+                    continue;
+                const auto& narrowOut = out[0];
+                const auto& wideOut = out[1];
+                for (size_t i = 0; i < size; ++i)
+                {
+                    auto& run = loudest[i / count];
+                    run = std::max (run, (double) std::abs (narrowOut[i]));
+                    furthest[i / count] = std::max (furthest[i / count], (double) std::abs (wideOut[i] - narrowOut[i]));
+                }
             }
+
+            for (size_t run = 0; widths.size() > 1 && run < loudest.size(); ++run)
+                EXPECT_LE (furthest[run], bound * loudest[run])
+                    << "kind " << kind << ", group of " << group << ", generator " << run / 2 << ", channel " << run % 2
+                    << ": " << furthest[run] / loudest[run] << " of its loudest sample";
         }
 }
 
