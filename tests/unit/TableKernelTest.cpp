@@ -3,12 +3,13 @@
 #include "engine/voice/TableKernel.h"
 #include "platform/Platform.h"
 
+#include "tests/support/FusedMultiplyAdd.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_core/juce_core.h>
 
 #include <array>
-#include <cmath>
 #include <vector>
 
 namespace
@@ -40,7 +41,7 @@ std::vector<TableVoice> randomTableVoices (juce::Random& random, int count)
 void referenceTableVoices (const std::vector<TableVoice>& voices, int phases, bool firstWrites, bool fused,
                            float* left, float* right, int count)
 {
-    const auto mulAdd = [fused] (float a, float b, float c) { return fused ? std::fma (a, b, c) : a * b + c; };
+    const auto mulAdd = [fused] (float a, float b, float c) { return fused ? fusedMultiplyAdd (a, b, c) : a * b + c; };
     const auto read = [&] (const TableVoice& v, int k, int n)
     {
         const auto phase = v.start[k] + (uint32_t) (n + 1) * v.step[k];

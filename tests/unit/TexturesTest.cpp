@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FusedMultiplyAdd.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
@@ -119,7 +120,7 @@ TEST (Textures, RenderWritesAndScalesByGain)
 // The loops take the white draws as whole numbers and fold their scale into the factors that
 // multiply them: every sample must still be the float the plain formula on signedDraw gives, each
 // multiply-add rounded as the width rounds it. The narrow loop rounds the product and the sum;
-// the wide one rounds them together, as std::fma does.
+// the wide one rounds them together, as the processor's fused multiply-add does.
 TEST (Textures, SamplesAreThePlainFormulasOnTheSignedDraws)
 {
     using MulAdd = float (*) (float, float, float);
@@ -159,7 +160,7 @@ TEST (Textures, SamplesAreThePlainFormulasOnTheSignedDraws)
     };
     std::vector<Width> widths { { false, [] (float a, float b, float c) { return a * b + c; } } };
     if (platform::hasAVX2AndFMA())
-        widths.push_back ({ true, [] (float a, float b, float c) { return std::fma (a, b, c); } });
+        widths.push_back ({ true, fusedMultiplyAdd });
 
     constexpr int frames = 4096;
     constexpr float gain = 0.6f;
