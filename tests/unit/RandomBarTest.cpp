@@ -49,6 +49,25 @@ TEST (RandomBar, UndoAndRedoAreEnabledExactlyWhenThereIsSomewhereToGo)
     EXPECT_FALSE (bar.redoButton.isEnabled());
 }
 
+// A knob turned while the history holds one entry sends no change message: only the poll shows
+// that undo has become possible, and the amount set from elsewhere.
+TEST (RandomBar, ThePollEveryQuarterSecondCatchesChangesThatSendNoMessage)
+{
+    TestProcessor processor;
+    ambient::RandomBar bar (processor);
+    bar.useLayout();
+    EXPECT_EQ (bar.getTimerInterval(), 250);
+
+    processor.pushUndoSnapshot();
+    processor.getParameter ("freq")->setValueNotifyingHost (0.9f);
+    processor.setRandomAmount (0.6f);
+    ASSERT_FALSE (bar.undoButton.isEnabled());
+
+    bar.timerCallback();
+    EXPECT_TRUE (bar.undoButton.isEnabled());
+    EXPECT_EQ (bar.amountLabel.getText(), "60 %");
+}
+
 TEST (RandomBar, TypedAmountsAreLimitedAndANonFiniteOneKeepsTheAmount)
 {
     TestProcessor processor;

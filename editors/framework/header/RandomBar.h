@@ -37,6 +37,11 @@ public:
         the amount, and the label shows it again. */
     void applyTypedAmount (const juce::String& text);
 
+    /** One tick of the poll, which refreshes the bar; the timer calls it every 250 ms. */
+    void timerCallback() override;
+    /** The poll's period in milliseconds, 0 while it is not running. */
+    using juce::Timer::getTimerInterval;
+
     void resized() override;
 
     BaseProcessor& processor;
@@ -48,7 +53,6 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void timerCallback() override;
     void layOutWithSlider (int width, int height);
     void layOutWithLabel (int width, int height);
 
