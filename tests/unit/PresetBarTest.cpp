@@ -3,6 +3,7 @@
 #include "framework/UserPresets.h"
 #include "toolkit/style/Fonts.h"
 
+#include "tests/support/ChangeCounter.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SystemPaths.h"
 #include "tests/support/TestProcessor.h"
@@ -31,6 +32,16 @@ struct PresetBarTest : ::testing::Test
     {
         ASSERT_TRUE (processor.saveUserPreset (name, category)) << name;
         processor.setPresetName ("Init");
+    }
+
+    // A preset saved whole and then cut short, as a copy or a sync that stopped half-way leaves it.
+    void saveDamagedPreset (const juce::String& name)
+    {
+        savePreset (name, "User");
+        const auto file = ambient::presetsFolder().getChildFile (name + ".twpreset");
+        const auto text = file.loadFileAsString();
+        ASSERT_TRUE (file.replaceWithText (text.substring (0, text.length() / 2))) << name;
+        ASSERT_FALSE (ambient::readPresetFile (file).isValid()) << name;
     }
 
     testsupport::ScopedTemporaryHome home;
@@ -79,6 +90,125 @@ TEST_F (PresetBarTest, StepsThroughProgramsThenUserPresetsAndWrapsRound)
     // A user preset named like a program: stepping starts from the program.
     savePreset ("Program 3", "User");
     expectSteps (processor, bar, { { "Program 3", +1, "Program 4" } });
+}
+
+// What the name button shows, with "!" in front of a notice.
+juce::String shownName (const ambient::PresetBar& bar)
+{
+    for (auto* child : bar.getChildren())
+        if (auto* button = dynamic_cast<const ambient::PresetBar::NameButton*> (child))
+            return (button->showsNotice ? "!" : "") + button->getButtonText();
+    return "(no name button)";
+}
+
+TEST_F (PresetBarTest, StepsPastPresetsThatFailToLoadInEitherDirection)
+{
+    savePreset ("A", "User");
+    saveDamagedPreset ("B");
+    savePreset ("C", "User");
+    saveDamagedPreset ("Z");
+
+    expectSteps (processor, bar, {
+        { "A", +1, "C" },
+        { "C", -1, "A" },
+        { "C", +1, "Init" },      // past the damaged last entry, round to the first
+        { "Init", -1, "C" },
+        { "B", +1, "C" },         // from the damaged preset itself
+        { "B", -1, "A" },
+    });
+    processor.dispatchPendingMessages();
+    EXPECT_EQ (shownName (bar), "A") << "a step that lands says nothing of what it passed";
+
+    processor.setPresetName ("A");
+    for (const auto* expected : { "C", "Init", "Program 1", "Program 2", "Program 3" })
+    {
+        bar.step (+1);
+        EXPECT_EQ (processor.getPresetName(), juce::String (expected));
+    }
+}
+
+// The sound the user has (a knob turned since the last load) must survive a load that fails,
+// and the history must not hold a step that never happened.
+struct UnchangedSound
+{
+    explicit UnchangedSound (TestProcessor& p)
+        : processor (p), snapshot (p.captureSnapshot()), entries (p.history.size()), index (p.historyIndex), name (p.getPresetName())
+    {
+        processor.dispatchPendingMessages();
+        changes.messages = 0;
+    }
+
+    void check (const char* what)
+    {
+        processor.dispatchPendingMessages();
+        EXPECT_EQ (changes.messages, 0) << what;
+        EXPECT_TRUE (processor.captureSnapshot().isEquivalentTo (snapshot)) << what;
+        EXPECT_EQ (processor.history.size(), entries) << what;
+        EXPECT_EQ (processor.historyIndex, index) << what;
+        EXPECT_EQ (processor.getPresetName(), name) << what;
+    }
+
+    TestProcessor& processor;
+    testsupport::ChangeCounter changes { processor };
+    juce::ValueTree snapshot;
+    size_t entries;
+    int index;
+    juce::String name;
+};
+
+TEST_F (PresetBarTest, AMenuLoadThatFailsKeepsTheSoundAndSaysSoUntilTheSoundChanges)
+{
+    savePreset ("A", "User");
+    saveDamagedPreset ("B");
+    const auto entries = bar.collectEntries();
+    ASSERT_EQ (entries.size(), 24u);
+
+    bar.handleMenuResult (23, entries);
+    processor.dispatchPendingMessages();
+    processor.getParameter ("freq")->setValueNotifyingHost (0.8f);
+    ASSERT_EQ (shownName (bar), "A");
+
+    UnchangedSound unchanged (processor);
+    bar.handleMenuResult (24, entries);
+    unchanged.check ("menu");
+    EXPECT_EQ (shownName (bar), "!Could not load \"B\"");
+    EXPECT_GT (bar.getTimerInterval(), 0) << "the notice goes by itself";
+
+    bar.timerCallback();
+    EXPECT_EQ (shownName (bar), "A");
+    EXPECT_EQ (bar.getTimerInterval(), 0);
+
+    bar.handleMenuResult (24, entries);
+    ASSERT_TRUE (shownName (bar).startsWith ("!"));
+    bar.handleMenuResult (23, entries);
+    processor.dispatchPendingMessages();
+    EXPECT_EQ (shownName (bar), "A") << "a sound loaded since ends the notice";
+    EXPECT_EQ (bar.getTimerInterval(), 0);
+}
+
+// Init alone and two damaged presets: nothing else loads, so the step stops after one round.
+TEST_F (PresetBarTest, AStepThatFindsNothingElseToLoadStopsAndSaysSo)
+{
+    TestProcessor alone;
+    ambient::PresetBar aloneBar (alone);
+    saveDamagedPreset ("X");
+    saveDamagedPreset ("Y");
+    alone.pushUndoSnapshot();
+    alone.getParameter ("freq")->setValueNotifyingHost (0.8f);
+
+    for (auto delta : { +1, -1 })
+    {
+        UnchangedSound unchanged (alone);
+        aloneBar.step (delta);
+        unchanged.check (delta > 0 ? "next" : "previous");
+        EXPECT_EQ (shownName (aloneBar), "!No other preset could be loaded");
+        aloneBar.timerCallback();
+        EXPECT_EQ (shownName (aloneBar), "Init");
+    }
+
+    alone.setPresetName ("Moved away");
+    aloneBar.step (+1);
+    EXPECT_EQ (alone.getPresetName(), "Init") << "with no entry of its own, the first entry is a step too";
 }
 
 /** The top level of a menu as one line per item: "[Factory]" for a section header, "---" for a

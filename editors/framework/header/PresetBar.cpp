@@ -7,12 +7,16 @@
 #include "toolkit/style/Fonts.h"
 #include "toolkit/style/Palette.h"
 
+#include <algorithm>
 #include <map>
 
 namespace ambient
 {
 namespace
 {
+// Long enough to read a short line twice; the name comes back by itself after it.
+constexpr int noticeMilliseconds = 4000;
+
 juce::Font nameFont (float height)
 {
     return tw::fontFor (tw::mediumTypeface(), height, juce::Font::bold);
@@ -28,7 +32,9 @@ void PresetBar::NameButton::paintButton (juce::Graphics& g, bool highlighted, bo
 {
     const auto h = (float) getHeight();
     const auto size = layoutMode ? 12.5f * h / 22.0f : juce::jmin (0.56f * h, 13.5f) * juce::jmax (h / 26.0f, 1.0f);
-    g.setColour (highlighted ? juce::Colours::white : juce::Colour (tw::palette::text));
+    const auto colour = showsNotice ? juce::Colour (tw::palette::warmHighlight)
+                                    : highlighted ? juce::Colours::white : juce::Colour (tw::palette::text);
+    g.setColour (colour);
     g.setFont (nameFont (size));
     g.drawFittedText (getButtonText(), getLocalBounds(), juce::Justification::centred, 1, 0.8f);
 }
@@ -61,14 +67,35 @@ PresetBar::~PresetBar()
     dialog.reset();
 }
 
+// Whatever the notice said, the sound has changed since: the name tells what is loaded now.
 void PresetBar::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    endNotice();
+}
+
+void PresetBar::timerCallback()
+{
+    endNotice();
+}
+
+void PresetBar::showNotice (const juce::String& text)
+{
+    notice = text;
+    startTimer (noticeMilliseconds);
+    refresh();
+}
+
+void PresetBar::endNotice()
+{
+    stopTimer();
+    notice.clear();
     refresh();
 }
 
 void PresetBar::refresh()
 {
-    nameButton.setButtonText (processor.getPresetName());
+    nameButton.showsNotice = notice.isNotEmpty();
+    nameButton.setButtonText (nameButton.showsNotice ? notice : processor.getPresetName());
     if (layoutMode)
         resized();
     repaint();
@@ -91,32 +118,35 @@ std::vector<PresetBar::Entry> PresetBar::collectEntries() const
     return entries;
 }
 
-void PresetBar::loadEntry (const Entry& entry)
+bool PresetBar::loadEntry (const Entry& entry)
 {
-    if (entry.programIndex >= 0)
-        processor.setCurrentProgram (entry.programIndex);
-    else
-        processor.loadUserPreset (entry.file);
+    if (entry.programIndex < 0)
+        return processor.loadUserPreset (entry.file);
+
+    if (entry.programIndex >= processor.getNumPrograms())
+        return false;
+
+    processor.setCurrentProgram (entry.programIndex);
+    return true;
 }
 
 void PresetBar::step (int delta)
 {
     const auto entries = collectEntries();
-    if (entries.empty())
-        return;
-
-    const auto current = processor.getPresetName();
     const auto n = (int) entries.size();
-    int position = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        if (entries[(size_t) i].name == current)
-        {
-            position = i;
-            break;
-        }
-    }
-    loadEntry (entries[(size_t) (((position + delta) % n + n) % n)]);
+    const auto current = processor.getPresetName();
+    const auto found = std::find_if (entries.begin(), entries.end(), [&current] (const Entry& e) { return e.name == current; });
+    const auto position = found != entries.end() ? (int) (found - entries.begin()) : 0;
+
+    // Every other entry is tried once, in the direction of the step. The current sound's own
+    // entry is not among them: loading it again would throw away what the user changed since.
+    const auto others = found != entries.end() ? n - 1 : n;
+    for (int k = 1; k <= others; ++k)
+        if (loadEntry (entries[(size_t) (((position + k * delta) % n + n) % n)]))
+            return;
+
+    if (others > 0)
+        showNotice ("No other preset could be loaded");
 }
 
 juce::PopupMenu PresetBar::buildMenu (const std::vector<Entry>& entries) const
@@ -176,7 +206,9 @@ void PresetBar::handleMenuResult (int result, const std::vector<Entry>& entries)
     }
     else if (result >= 1 && result <= (int) entries.size())
     {
-        loadEntry (entries[(size_t) result - 1]);
+        const auto& entry = entries[(size_t) result - 1];
+        if (! loadEntry (entry))
+            showNotice ("Could not load \"" + entry.name + "\"");
     }
 }
 
