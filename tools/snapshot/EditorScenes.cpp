@@ -99,6 +99,23 @@ private:
     std::optional<std::string> previous;
 };
 
+/** The header just after a preset that no longer reads was chosen from the menu: the name
+    button tells of it in place of the name. */
+std::unique_ptr<juce::Component> headerWithLoadNotice (int designWidth)
+{
+    TemporaryHome home;
+    auto scene = std::make_unique<EditorScene> ([designWidth] (ambient::BaseProcessor& processor)
+    {
+        return std::make_unique<HeaderOnlyEditor> (processor, designWidth, 120);
+    });
+    scene->processor.saveUserPreset ("Night Glass", "Pads");
+    auto& bar = scene->editor->presetBar;
+    const auto entries = bar.collectEntries();
+    entries.back().file.replaceWithText ("<PARAMS><PARAM id=");
+    bar.handleMenuResult ((int) entries.size(), entries);
+    return scene;
+}
+
 /** A popup menu painted as JUCE's menu window paints it, through the look and feel: background,
     section headers and items, one column. */
 class MenuSheet : public juce::Component

@@ -40,8 +40,9 @@ struct Scene
 /** The toolkit's pictures: brand, panels, every icon, the help bar, the backdrop. */
 std::vector<Scene> toolkitScenes();
 
-/** The framework editor's pictures: the header at each of its widths, the preset menu, the save
-    dialog (which needs a display: run the tool under xvfb-run -a), the generic editor. */
+/** The framework editor's pictures: the header at each of its widths, the preset menu, the
+    header after a preset failed to load, the save dialog (which needs a display: run the tool
+    under xvfb-run -a), the generic editor. */
 std::vector<Scene> editorScenes();
 
 /** The controls' pictures: knobs, every look-and-feel control, a solved layout applied. */
