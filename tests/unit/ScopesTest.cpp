@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace scopesTest
 {
 using tw::scope::Sample;
@@ -274,6 +276,43 @@ TEST (Curve, FollowsItsShapeFromTheBottomToTheTopOfThePlot)
     EXPECT_LT (greenness (low, 100, 70), 30);
     EXPECT_GT (greenness (high, 100, 8), 100) << "clamped to 1: on the top";
     EXPECT_GT (greenness (high, 100, 30), greenness (high, 100, 80)) << "the area fades towards the bottom";
+}
+
+// NaN is no place on a scope: it stands for the floor of its range, and no path ever holds it.
+TEST (Scopes, DrawNaNAsTheFloorOfItsRange)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    Script script { { sample (1, nan, { nan, 0.5f }) } };
+    tw::scope::Trace trace (script.sampler(), juce::Colours::lime);
+    trace.tick (0.1);
+    ASSERT_EQ (trace.pointCount(), 1);
+    EXPECT_EQ (trace.point (0).value, -1.0f);
+    EXPECT_EQ (trace.point (0).extras, (std::vector<float> { -1.0f, 0.5f }));
+
+    const auto paintCurve = [] (float level)
+    {
+        tw::scope::Curve curve ([level] (float) { return level; }, juce::Colours::lime);
+        curve.setSize (200, 96);
+        return paintView (curve);
+    };
+    EXPECT_TRUE (testsupport::samePixels (paintCurve (nan), paintCurve (0.0f))) << "a curve";
+
+    // A wave whose every value is the same number: its levels, playhead, marker and region.
+    const auto paintWave = [] (float v)
+    {
+        tw::scope::WaveSource source;
+        source.activeLane = [] { return 0; };
+        source.fillLane = [v] (int, float* levels, int count) { std::fill (levels, levels + count, v); };
+        source.playhead = [v] { return v; };
+        source.markers = [v] { return std::vector<float> { v }; };
+        source.region = [v] { return std::make_pair (v, v); };
+        tw::scope::Wave wave (std::move (source), juce::Colours::lime);
+        wave.setSize (206, 48);
+        wave.scale = 1.0f;
+        return paintView (wave);
+    };
+    EXPECT_TRUE (testsupport::samePixels (paintWave (nan), paintWave (0.0f))) << "a wave";
 }
 
 TEST (ScopePainting, AStatusInANarrowBoxCentresItsIconAsIfTheTextHadNoRoom)

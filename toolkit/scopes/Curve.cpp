@@ -26,7 +26,7 @@ void Curve::paint (juce::Graphics& g)
     for (int i = 0; i < samples; ++i)
     {
         const auto t = (float) i / (float) (samples - 1);
-        const auto y = shape != nullptr ? juce::jlimit (0.0f, 1.0f, shape (t)) : 0.0f;
+        const auto y = shape != nullptr ? withinRange (0.0f, 1.0f, shape (t)) : 0.0f;
         const juce::Point<float> at (t * width + left, bottom - height * y);
         if (i == 0)
             curve.startNewSubPath (at);

@@ -25,8 +25,8 @@ void drawTrace (juce::Graphics& g, const juce::Path& path, juce::Colour colour, 
 
 void drawRegion (juce::Graphics& g, float x, float top, float bottom, juce::Colour colour, float u, float alpha)
 {
-    alpha = juce::jlimit (0.0f, 1.0f, alpha);
-    const auto glow = juce::jlimit (0.0f, 1.0f, 0.2f * alpha);
+    alpha = withinRange (0.0f, 1.0f, alpha);
+    const auto glow = 0.2f * alpha;
     g.setColour (colour.withAlpha (glow));
     g.fillRect (x - 2.0f * u, top, 4.0f * u, bottom - top);
     g.setColour (colour.brighter (0.35f).withAlpha (alpha));

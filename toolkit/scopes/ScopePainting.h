@@ -2,11 +2,20 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
+
 /** The drawing shared by the scopes, the sample box and the instrument's own views. The panel
     under a scope is tw::scope::drawScopePanel (toolkit/style/Panel.h). u is the caller's
     drawing unit throughout. */
 namespace tw::scope
 {
+
+/** A value that a scope draws, limited to its range. NaN, which no path may hold (JUCE asserts
+    on it), is drawn as the range's floor. */
+inline float withinRange (float floor, float ceiling, float value) noexcept
+{
+    return std::isnan (value) ? floor : juce::jlimit (floor, ceiling, value);
+}
 
 /** A glowing line: the path stroked wide and faint, then thin and brighter, with curved
     joints and rounded ends. */

@@ -12,7 +12,7 @@ namespace tw::scope
 
 namespace
 {
-float clampedUnit (float v) { return juce::jlimit (-1.0f, 1.0f, v); }
+float clampedUnit (float v) { return withinRange (-1.0f, 1.0f, v); }
 } // namespace
 
 Trace::Trace (Sampler samplerToUse, juce::Colour lineColour)

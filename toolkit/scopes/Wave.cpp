@@ -14,7 +14,7 @@ namespace
 constexpr juce::uint32 markerColour = palette::warmHighlight;
 constexpr juce::uint32 regionColour = 0xff79a8b8;
 
-float unitPosition (float p) { return juce::jlimit (0.0f, 1.0f, p); }
+float unitPosition (float p) { return withinRange (0.0f, 1.0f, p); }
 
 /** The plot area inside the panel's 3-unit rim, shared by painting and dragging. */
 juce::Rectangle<float> wavePlot (const juce::Component& c, float u)
@@ -75,7 +75,7 @@ void Wave::paintLane (juce::Graphics& g, int k, int active, juce::Rectangle<floa
         for (auto x = x0; x < x0 + w; x += juce::jmax (2.0f * u, 2.0f))
         {
             const auto index = juce::jlimit (0, c - 1, (int) ((x - x0) / juce::jmax (w, 1.0f) * (float) c));
-            const auto h = juce::jlimit (0.0f, 1.0f, levels[(size_t) index]) * height * 0.46f;
+            const auto h = withinRange (0.0f, 1.0f, levels[(size_t) index]) * height * 0.46f;
             bars.addWithoutMerging ({ std::floor (x), middle - juce::jmax (h, u / 2.0f), juce::jmax (u, 1.0f),
                                       juce::jmax (2.0f * h, u) });
         }
