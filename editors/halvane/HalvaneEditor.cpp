@@ -2,7 +2,6 @@
 
 #include "editors/framework/controls/ControlText.h"
 #include "editors/halvane/HalvaneLayout.h"
-#include "editors/halvane/views/EditorCurves.h"
 #include "engine/processor/HalvaneProcessor.h"
 #include "platform/Platform.h"
 #include "toolkit/help/HelpBar.h"
@@ -55,8 +54,8 @@ HalvaneEditor::HalvaneEditor (HalvaneProcessor& processorToShow)
       solvedLayout (HalvaneLayout::describeLayout()),
       sourceBar (HalvaneLayout::sourceItems()),
       driftField (processorToShow),
-      filterCurve ([this] (float x) { return filterShape (x); }, juce::Colour (editorCurveColour)),
-      envelopeCurve ([this] (float x) { return envelopeShape (x); }, juce::Colour (editorCurveColour)),
+      filterCurve ([this] (float x) { return curves::filterResponse (x, filterInputs()); }, juce::Colour (editorCurveColour)),
+      envelopeCurve ([this] (float x) { return curves::envelopeShape (x, envelopeInputs()); }, juce::Colour (editorCurveColour)),
       filterType ({ "LP", "BP", "HP" }, false),
       t1RandomStart (processorToShow, "t1_rnd", "R.Start"),
       t2RandomStart (processorToShow, "t2_rnd", "R.Start"),
@@ -179,6 +178,7 @@ void HalvaneEditor::timerCallback()
     refreshSourceNames();
     refreshRings();
     refreshDimming();
+    refreshCurves();
 }
 
 void HalvaneEditor::refreshStatuses()
@@ -238,15 +238,30 @@ void HalvaneEditor::refreshDimming()
             knob->setAlpha (alphaFor (lit));
 }
 
-float HalvaneEditor::filterShape (float x) const
+// A curve reads its values anew whenever it paints, so one that JUCE repaints for a reason of
+// its own never shows older ones; what it was last repainted for only says when it must be.
+void HalvaneEditor::refreshCurves()
 {
-    return curves::filterResponse (x, shown.cutoff->load(), shown.resonance->load(), shown.filterType->load(),
-                                   processor.voiceRenderer().filterDrift.load());
+    const auto repaintWhenChanged = [] (juce::Component& curve, auto& shownInputs, const auto& now)
+    {
+        if (! curves::changed (shownInputs, now))
+            return;
+        shownInputs = now;
+        curve.repaint();
+    };
+    repaintWhenChanged (filterCurve, shownFilter, filterInputs());
+    repaintWhenChanged (envelopeCurve, shownEnvelope, envelopeInputs());
 }
 
-float HalvaneEditor::envelopeShape (float x) const
+curves::FilterInputs HalvaneEditor::filterInputs() const
+{
+    return { shown.cutoff->load(), shown.resonance->load(), shown.filterType->load(),
+             processor.voiceRenderer().filterDrift.load() };
+}
+
+curves::EnvelopeInputs HalvaneEditor::envelopeInputs() const
 {
     const auto& [attack, decay, sustain, release] = shown.envelope;
-    return curves::envelopeShape (x, attack->getValue(), decay->getValue(), sustain->getValue(), release->getValue());
+    return { attack->getValue(), decay->getValue(), sustain->getValue(), release->getValue() };
 }
 } // namespace halvane

@@ -4,6 +4,7 @@
 #include "editors/framework/controls/Knob.h"
 #include "editors/framework/controls/ParamButton.h"
 #include "editors/halvane/views/DriftField.h"
+#include "editors/halvane/views/EditorCurves.h"
 #include "editors/halvane/views/LayerBox.h"
 #include "engine/sources/LayerSlot.h"
 #include "engine/sources/SourceRef.h"
@@ -30,9 +31,11 @@ class HalvaneProcessor;
 
     It pulls what it shows: a 33 ms timer copies the layers' statuses when the processor's source
     generation has moved, writes the source names (with "! " after a failed load), draws the
-    drift of the newest voice as rings on the cutoff and on the layers' volume and pan knobs, and
+    drift of the newest voice as rings on the cutoff and on the layers' volume and pan knobs,
     dims the knobs that have no effect at the moment (a drift rate synced to the tempo, the
-    unison spread while no tonal layer uses unison).
+    unison spread while no tonal layer uses unison), and repaints a curve when a value its shape
+    reads has changed since it was last shown (a knob, automation, a program, the filter drift),
+    and only then.
 
     Every source change it starts (the source menu, stepping, the file dialog, a drop on the
     editor's thirds, on the source bar or on a layer box, a layer box's dice and empty buttons)
@@ -115,9 +118,10 @@ private:
     void refreshSourceNames();
     void refreshRings();
     void refreshDimming();
+    void refreshCurves();
 
-    float filterShape (float x) const;
-    float envelopeShape (float x) const;
+    curves::FilterInputs filterInputs() const;
+    curves::EnvelopeInputs envelopeInputs() const;
 
     /** The parameters the live displays read, found once: values in their own units, and the
         envelope's as 0..1 positions. */
@@ -137,6 +141,9 @@ private:
         std::array<const juce::RangedAudioParameter*, 4> envelope; // attack, decay, sustain, release
     };
     const Shown shown;
+    /** What each curve was last repainted for. */
+    curves::FilterInputs shownFilter;
+    curves::EnvelopeInputs shownEnvelope;
     juce::Image behindComponents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvaneEditor)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -15,32 +16,70 @@ namespace curves = halvane::curves;
 
 TEST (EditorCurves, TheFilterCurveShowsEachTypesGainAtTheCutoff)
 {
+    const auto at = [] (float x, float resonance, float type, float drift = 0.0f)
+    {
+        return curves::filterResponse (x, { 1000.0f, resonance, type, drift });
+    };
     const auto atCutoff = std::log (50.0f) / std::log (1000.0f); // 1 kHz
-    EXPECT_NEAR (curves::filterResponse (atCutoff, 1000.0f, 0.8f, 0.0f, 0.0f), 0.5846f, 1.0e-4f);
-    EXPECT_NEAR (curves::filterResponse (atCutoff, 1000.0f, 0.8f, 1.0f, 0.0f), 0.6859f, 1.0e-4f);
-    EXPECT_NEAR (curves::filterResponse (atCutoff, 1000.0f, 0.8f, 2.0f, 0.0f), 0.5846f, 1.0e-4f);
-    EXPECT_NEAR (curves::filterResponse (atCutoff, 1000.0f, 0.8f, 1.4f, 0.0f), 0.6859f, 1.0e-4f) << "the type is rounded";
+    EXPECT_NEAR (at (atCutoff, 0.8f, 0.0f), 0.5846f, 1.0e-4f);
+    EXPECT_NEAR (at (atCutoff, 0.8f, 1.0f), 0.6859f, 1.0e-4f);
+    EXPECT_NEAR (at (atCutoff, 0.8f, 2.0f), 0.5846f, 1.0e-4f);
+    EXPECT_NEAR (at (atCutoff, 0.8f, 1.4f), 0.6859f, 1.0e-4f) << "the type is rounded";
 
     // Far from the cutoff the low-pass passes (0 dB) and the high-pass stops, down to the -30 dB floor.
-    EXPECT_NEAR (curves::filterResponse (0.0f, 1000.0f, 0.8f, 0.0f, 0.0f), 30.0f / 48.0f, 1.0e-3f);
-    EXPECT_FLOAT_EQ (curves::filterResponse (0.0f, 1000.0f, 0.8f, 2.0f, 0.0f), 0.0f);
-    EXPECT_FLOAT_EQ (curves::filterResponse (atCutoff, 1000.0f, 40.0f, 0.0f, 0.0f), 1.0f) << "+18 dB is the ceiling";
+    EXPECT_NEAR (at (0.0f, 0.8f, 0.0f), 30.0f / 48.0f, 1.0e-3f);
+    EXPECT_FLOAT_EQ (at (0.0f, 0.8f, 2.0f), 0.0f);
+    EXPECT_FLOAT_EQ (at (atCutoff, 40.0f, 0.0f), 1.0f) << "+18 dB is the ceiling";
 
     // A drift of 0.4 moves the cutoff up one octave: 2 kHz now looks as 1 kHz looked.
     const auto octaveUp = std::log (100.0f) / std::log (1000.0f);
-    EXPECT_NEAR (curves::filterResponse (octaveUp, 1000.0f, 0.8f, 0.0f, 0.4f), 0.5846f, 1.0e-4f);
+    EXPECT_NEAR (at (octaveUp, 0.8f, 0.0f, 0.4f), 0.5846f, 1.0e-4f);
 }
 
 TEST (EditorCurves, TheEnvelopeCurveRisesFallsToTheSustainAndReleases)
 {
     // Attack, decay and release at their minimum, sustain at 0.8: the whole is 0.56 long.
-    const auto at = [] (float t) { return curves::envelopeShape (t / 0.56f, 0.0f, 0.0f, 0.8f, 0.0f); };
+    const curves::EnvelopeInputs shortest { 0.0f, 0.0f, 0.8f, 0.0f };
+    const auto at = [&] (float t) { return curves::envelopeShape (t / 0.56f, shortest); };
     EXPECT_FLOAT_EQ (at (0.0f), 0.0f);
     EXPECT_NEAR (at (0.01f), 0.5f, 1.0e-5f);
     EXPECT_NEAR (at (0.02f + 0.01f), std::pow (0.5f, 2.5f) * 0.2f + 0.8f, 1.0e-5f);
-    EXPECT_FLOAT_EQ (curves::envelopeShape (0.5f, 0.0f, 0.0f, 0.8f, 0.0f), 0.8f);
-    EXPECT_NEAR (curves::envelopeShape (1.0f, 0.0f, 0.0f, 0.8f, 0.0f), 0.0f, 1.0e-6f);
-    EXPECT_NEAR (curves::envelopeShape (1.0f, 1.0f, 1.0f, 1.0f, 1.0f), 0.0f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (curves::envelopeShape (0.5f, shortest), 0.8f);
+    EXPECT_NEAR (curves::envelopeShape (1.0f, shortest), 0.0f, 1.0e-6f);
+    EXPECT_NEAR (curves::envelopeShape (1.0f, { 1.0f, 1.0f, 1.0f, 1.0f }), 0.0f, 1.0e-6f);
+}
+
+// Every value a curve shows counts, down to the smallest step a float takes; a value that has
+// gone bad counts once, and no more while it stays bad.
+template <typename Inputs>
+void expectEachValueToCount (const Inputs& shown, std::initializer_list<float Inputs::*> values)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE (curves::changed (shown, shown));
+    int index = 0;
+    for (const auto value : values)
+    {
+        auto now = shown;
+        now.*value = std::nextafter (shown.*value, 100.0f);
+        EXPECT_TRUE (curves::changed (shown, now)) << "value " << index;
+        now.*value = -0.0f;
+        auto zero = shown;
+        zero.*value = 0.0f;
+        EXPECT_FALSE (curves::changed (zero, now)) << "value " << index << ": -0 is 0";
+        now.*value = nan;
+        EXPECT_TRUE (curves::changed (shown, now)) << "value " << index << " gone bad";
+        EXPECT_FALSE (curves::changed (now, now)) << "value " << index << " still bad";
+        ++index;
+    }
+}
+
+TEST (EditorCurves, ACurveChangesWhenAnyValueItShowsChanges)
+{
+    using curves::EnvelopeInputs, curves::FilterInputs;
+    expectEachValueToCount (FilterInputs { 927.0f, 1.3f, 1.0f, 0.25f },
+                            { &FilterInputs::cutoff, &FilterInputs::resonance, &FilterInputs::type, &FilterInputs::drift });
+    expectEachValueToCount (EnvelopeInputs { 0.55f, 0.6f, 0.8f, 0.7f }, { &EnvelopeInputs::attack, &EnvelopeInputs::decay,
+                                                                         &EnvelopeInputs::sustain, &EnvelopeInputs::release });
 }
 
 TEST (LayerRegion, StartAndLengthGiveTheRegionAndADragWritesThemBack)

@@ -3,6 +3,8 @@
 #include "editors/halvane/sources/SourceMenu.h"
 #include "engine/processor/HalvaneProcessor.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/PlainValues.h"
 #include "tests/support/ProcessorEvents.h"
 #include "tests/support/PublishedMeters.h"
 #include "tests/support/SourceFixtures.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 // The instrument editor against a real processor, headless: what it builds and where it puts it,
 // what its timer shows, and where each source choice, drop and layer-box action lands. The timer
@@ -202,6 +205,88 @@ TEST_F (HalvaneEditorTest, TheTimerDimsTheKnobsThatHaveNoEffect)
         setPlain (c.id, c.value);
         editor->timerCallback();
         EXPECT_NEAR (knob (c.knob).getAlpha(), c.alpha, 1.0e-6) << c.id << " at " << c.value;
+    }
+}
+
+// The curves read the values the sound is made with: the filter's cutoff in hertz moved by the
+// newest voice's filter drift, and the envelope's normalised positions. A curve drawn from the
+// cutoff's position, without the drift, or from the envelope's seconds does not match.
+TEST_F (HalvaneEditorTest, TheCurvesShowThePlainCutoffWithItsDriftAndTheEnvelopesPositions)
+{
+    setPlain ("cutoff", 927.0f);
+    setPlain ("reso", 1.3f);
+    setPlain ("ftype", 1.0f);
+    testsupport::publishedMeters (processor).filterDrift = 0.3f;
+    setPlain ("attack", 2.56f);
+    setPlain ("decay", 0.3f);
+    setPlain ("sustain", 60.0f);
+    setPlain ("release", 5.0f);
+
+    const auto plain = [this] (const char* id) { return testsupport::plain (processor, id); };
+    const auto position = [this] (const char* id) { return processor.parameters.getParameter (id)->getValue(); };
+    const halvane::curves::FilterInputs filter { plain ("cutoff"), plain ("reso"), plain ("ftype"), 0.3f };
+    const halvane::curves::EnvelopeInputs envelope { position ("attack"), position ("decay"), position ("sustain"),
+                                                     position ("release") };
+    ASSERT_GT (std::abs (plain ("attack") - envelope.attack), 1.0f) << "seconds and positions must tell apart";
+
+    const auto showsShape = [] (tw::scope::Curve& shown, tw::scope::Curve::Shape shape)
+    {
+        tw::scope::Curve expected (std::move (shape), juce::Colour (0xff79a8b8)); // the editor's curve colour
+        expected.setSize (shown.getWidth(), shown.getHeight());
+        const auto paint = [] (juce::Component& c)
+        {
+            return testsupport::paintImage (c.getWidth(), c.getHeight(), [&c] (juce::Graphics& g) { c.paintEntireComponent (g, false); });
+        };
+        return testsupport::samePixels (paint (shown), paint (expected));
+    };
+    EXPECT_TRUE (showsShape (editor->filterCurve, [&] (float x) { return halvane::curves::filterResponse (x, filter); }));
+    EXPECT_TRUE (showsShape (editor->envelopeCurve, [&] (float x) { return halvane::curves::envelopeShape (x, envelope); }));
+}
+
+/** Counts the repaints that a component asks for, which JUCE hands to its cached image first. */
+struct RepaintCounter : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++repaints > 0; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++repaints > 0; }
+    void releaseResources() override {}
+    int repaints = 0;
+};
+
+TEST_F (HalvaneEditorTest, TheTimerRepaintsACurveWhenAValueItShowsHasChangedAndOnlyThen)
+{
+    auto* filter = new RepaintCounter();
+    auto* envelope = new RepaintCounter();
+    editor->filterCurve.setCachedComponentImage (filter); // the curves own them
+    editor->envelopeCurve.setCachedComponentImage (envelope);
+    const auto repaintsOverTicks = [&]
+    {
+        filter->repaints = envelope->repaints = 0;
+        for (int i = 0; i < 3; ++i)
+            editor->timerCallback();
+        return std::make_pair (filter->repaints, envelope->repaints);
+    };
+
+    testsupport::publishLayer (processor, 0, 0.3f, 4.0f, 0.2f, 0.7f);
+    EXPECT_EQ (repaintsOverTicks(), std::make_pair (0, 0)) << "an unchanged sound repaints no curve while the rings move";
+
+    auto& published = testsupport::publishedMeters (processor);
+    const struct { const char* change; std::function<void()> make; std::pair<int, int> repaints; } changes[] = {
+        { "cutoff", [&] { setPlain ("cutoff", 2000.0f); }, { 1, 0 } },
+        { "resonance", [&] { setPlain ("reso", 3.0f); }, { 1, 0 } },
+        { "filter type", [&] { setPlain ("ftype", 2.0f); }, { 1, 0 } },
+        { "filter drift", [&] { published.filterDrift = 0.25f; }, { 1, 0 } },
+        { "attack", [&] { setPlain ("attack", 2.56f); }, { 0, 1 } },
+        { "decay", [&] { setPlain ("decay", 0.5f); }, { 0, 1 } },
+        { "sustain", [&] { setPlain ("sustain", 30.0f); }, { 0, 1 } },
+        { "release", [&] { setPlain ("release", 9.0f); }, { 0, 1 } },
+        { "a value no curve shows", [&] { setPlain ("volume", -6.0f); }, { 0, 0 } },
+        { "a program", [&] { processor.setCurrentProgram (1); }, { 1, 1 } },
+    };
+    for (const auto& c : changes)
+    {
+        c.make();
+        EXPECT_EQ (repaintsOverTicks(), c.repaints) << c.change;
     }
 }
 

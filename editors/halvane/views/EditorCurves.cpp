@@ -5,16 +5,21 @@
 
 namespace halvane::curves
 {
-float filterResponse (float x, float cutoff, float resonance, float filterType, float drift) noexcept
+namespace
+{
+bool same (float a, float b) noexcept { return a == b || (std::isnan (a) && std::isnan (b)); }
+} // namespace
+
+float filterResponse (float x, const FilterInputs& filter) noexcept
 {
     const auto f = 20.0f * std::pow (1000.0f, x);
-    const auto fc = cutoff * std::exp2 (2.5f * drift);
+    const auto fc = filter.cutoff * std::exp2 (2.5f * filter.drift);
     const auto w = f / fc;
-    const auto q = resonance;
+    const auto q = filter.resonance;
     const auto s = std::sqrt ((1.0f - w * w) * (1.0f - w * w) + (w / q) * (w / q));
 
     float h = 0.0f;
-    switch ((int) std::lround (filterType))
+    switch ((int) std::lround (filter.type))
     {
         case 0: h = 1.0f / s; break;
         case 1: h = 1.4f * (w / q) / s; break;
@@ -25,9 +30,10 @@ float filterResponse (float x, float cutoff, float resonance, float filterType, 
     return (dB + 30.0f) / 48.0f;
 }
 
-float envelopeShape (float x, float attack, float decay, float sustain, float release) noexcept
+float envelopeShape (float x, const EnvelopeInputs& envelope) noexcept
 {
-    const auto a = attack + 0.02f, d = decay + 0.02f, r = release + 0.02f, s = sustain;
+    const auto a = envelope.attack + 0.02f, d = envelope.decay + 0.02f, r = envelope.release + 0.02f;
+    const auto s = envelope.sustain;
     const auto t = x * (a + d + 0.5f + r);
 
     if (t < a)
@@ -37,5 +43,17 @@ float envelopeShape (float x, float attack, float decay, float sustain, float re
     if (t < a + d + 0.5f)
         return s;
     return std::pow (std::max (0.0f, 1.0f - (t - a - d - 0.5f) / r), 2.5f) * s;
+}
+
+bool changed (const FilterInputs& shown, const FilterInputs& now) noexcept
+{
+    return ! (same (shown.cutoff, now.cutoff) && same (shown.resonance, now.resonance) && same (shown.type, now.type)
+              && same (shown.drift, now.drift));
+}
+
+bool changed (const EnvelopeInputs& shown, const EnvelopeInputs& now) noexcept
+{
+    return ! (same (shown.attack, now.attack) && same (shown.decay, now.decay) && same (shown.sustain, now.sustain)
+              && same (shown.release, now.release));
 }
 } // namespace halvane::curves
