@@ -239,18 +239,25 @@ void HalvaneEditor::refreshDimming()
 }
 
 // A curve reads its values anew whenever it paints, so one that JUCE repaints for a reason of
-// its own never shows older ones; what it was last repainted for only says when it must be.
+// its own never shows older ones; what each was last repainted for only tells when it must be
+// repainted again. The filter curve's plot is a little narrower than the curve, so the drift it
+// takes in is a little less than half a pixel's move.
 void HalvaneEditor::refreshCurves()
 {
-    const auto repaintWhenChanged = [] (juce::Component& curve, auto& shownInputs, const auto& now)
+    const auto filter = filterInputs();
+    const auto pixelsAcross = (float) filterCurve.getWidth() * juce::Component::getApproximateScaleFactorForComponent (&filterCurve);
+    if (curves::changed (shownFilter, filter, curves::smallestShownDrift (pixelsAcross)))
     {
-        if (! curves::changed (shownInputs, now))
-            return;
-        shownInputs = now;
-        curve.repaint();
-    };
-    repaintWhenChanged (filterCurve, shownFilter, filterInputs());
-    repaintWhenChanged (envelopeCurve, shownEnvelope, envelopeInputs());
+        shownFilter = filter;
+        filterCurve.repaint();
+    }
+
+    const auto envelope = envelopeInputs();
+    if (curves::changed (shownEnvelope, envelope))
+    {
+        shownEnvelope = envelope;
+        envelopeCurve.repaint();
+    }
 }
 
 curves::FilterInputs HalvaneEditor::filterInputs() const

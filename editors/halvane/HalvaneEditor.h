@@ -34,8 +34,8 @@ class HalvaneProcessor;
     drift of the newest voice as rings on the cutoff and on the layers' volume and pan knobs,
     dims the knobs that have no effect at the moment (a drift rate synced to the tempo, the
     unison spread while no tonal layer uses unison), and repaints a curve when a value its shape
-    reads has changed since it was last shown (a knob, automation, a program, the filter drift),
-    and only then.
+    reads has changed since it was last shown (by a knob, automation or a program; the filter
+    drift once it shifts the curve by half a pixel), and only then.
 
     Every source change it starts (the source menu, stepping, the file dialog, a drop on the
     editor's thirds, on the source bar or on a layer box, a layer box's dice and empty buttons)

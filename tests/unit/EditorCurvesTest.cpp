@@ -51,24 +51,24 @@ TEST (EditorCurves, TheEnvelopeCurveRisesFallsToTheSustainAndReleases)
 
 // Every value a curve shows counts, down to the smallest step a float takes; a value that has
 // gone bad counts once, and no more while it stays bad.
-template <typename Inputs>
-void expectEachValueToCount (const Inputs& shown, std::initializer_list<float Inputs::*> values)
+template <typename Inputs, typename Changed>
+void expectEachValueToCount (const Inputs& shown, std::initializer_list<float Inputs::*> values, Changed changed)
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_FALSE (curves::changed (shown, shown));
+    EXPECT_FALSE (changed (shown, shown));
     int index = 0;
     for (const auto value : values)
     {
         auto now = shown;
         now.*value = std::nextafter (shown.*value, 100.0f);
-        EXPECT_TRUE (curves::changed (shown, now)) << "value " << index;
+        EXPECT_TRUE (changed (shown, now)) << "value " << index;
         now.*value = -0.0f;
         auto zero = shown;
         zero.*value = 0.0f;
-        EXPECT_FALSE (curves::changed (zero, now)) << "value " << index << ": -0 is 0";
+        EXPECT_FALSE (changed (zero, now)) << "value " << index << ": -0 is 0";
         now.*value = nan;
-        EXPECT_TRUE (curves::changed (shown, now)) << "value " << index << " gone bad";
-        EXPECT_FALSE (curves::changed (now, now)) << "value " << index << " still bad";
+        EXPECT_TRUE (changed (shown, now)) << "value " << index << " gone bad";
+        EXPECT_FALSE (changed (now, now)) << "value " << index << " still bad";
         ++index;
     }
 }
@@ -77,9 +77,33 @@ TEST (EditorCurves, ACurveChangesWhenAnyValueItShowsChanges)
 {
     using curves::EnvelopeInputs, curves::FilterInputs;
     expectEachValueToCount (FilterInputs { 927.0f, 1.3f, 1.0f, 0.25f },
-                            { &FilterInputs::cutoff, &FilterInputs::resonance, &FilterInputs::type, &FilterInputs::drift });
-    expectEachValueToCount (EnvelopeInputs { 0.55f, 0.6f, 0.8f, 0.7f }, { &EnvelopeInputs::attack, &EnvelopeInputs::decay,
-                                                                         &EnvelopeInputs::sustain, &EnvelopeInputs::release });
+                            { &FilterInputs::cutoff, &FilterInputs::resonance, &FilterInputs::type, &FilterInputs::drift },
+                            [] (const FilterInputs& shown, const FilterInputs& now) { return curves::changed (shown, now, 0.0f); });
+    expectEachValueToCount (EnvelopeInputs { 0.55f, 0.6f, 0.8f, 0.7f },
+                            { &EnvelopeInputs::attack, &EnvelopeInputs::decay, &EnvelopeInputs::sustain, &EnvelopeInputs::release },
+                            [] (const EnvelopeInputs& shown, const EnvelopeInputs& now) { return curves::changed (shown, now); });
+}
+
+// The filter drift moves on every audio block while a held voice's filter drifts; the curve takes
+// it in once it would shift the curve sideways by half a device pixel from where it was shown.
+TEST (EditorCurves, TheFilterCurveTakesInADriftThatShiftsItByHalfAPixel)
+{
+    const auto pixels = 400.0f;
+    const auto smallest = curves::smallestShownDrift (pixels);
+    const curves::FilterInputs shown { 1000.0f, 2.0f, 0.0f, 0.1f };
+    auto moved = shown;
+    moved.drift += smallest;
+    for (const auto x : { 0.3f, 0.5663f, 0.7f })
+        EXPECT_NEAR (curves::filterResponse (x + 0.5f / pixels, moved), curves::filterResponse (x, shown), 1.0e-5f) << x;
+
+    const struct { float by; bool shows; } moves[] = { { 0.9f, false }, { -0.9f, false }, { 1.01f, true }, { -1.01f, true } };
+    for (const auto& m : moves)
+    {
+        auto now = shown;
+        now.drift += m.by * smallest;
+        EXPECT_EQ (curves::changed (shown, now, smallest), m.shows) << m.by << " of the smallest move shown";
+    }
+    EXPECT_TRUE (std::isinf (curves::smallestShownDrift (0.0f))) << "a curve with no width shows no drift";
 }
 
 TEST (LayerRegion, StartAndLengthGiveTheRegionAndADragWritesThemBack)

@@ -276,6 +276,7 @@ TEST_F (HalvaneEditorTest, TheTimerRepaintsACurveWhenAValueItShowsHasChangedAndO
         { "resonance", [&] { setPlain ("reso", 3.0f); }, { 1, 0 } },
         { "filter type", [&] { setPlain ("ftype", 2.0f); }, { 1, 0 } },
         { "filter drift", [&] { published.filterDrift = 0.25f; }, { 1, 0 } },
+        { "a filter drift too small to see", [&] { published.filterDrift = 0.2501f; }, { 0, 0 } },
         { "attack", [&] { setPlain ("attack", 2.56f); }, { 0, 1 } },
         { "decay", [&] { setPlain ("decay", 0.5f); }, { 0, 1 } },
         { "sustain", [&] { setPlain ("sustain", 30.0f); }, { 0, 1 } },

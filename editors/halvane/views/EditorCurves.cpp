@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace halvane::curves
 {
 namespace
 {
+constexpr float octavesAcross = 9.965784f; // log2 (1000): 20 Hz to 20 kHz
+constexpr float octavesPerDrift = 2.5f;
+
 bool same (float a, float b) noexcept { return a == b || (std::isnan (a) && std::isnan (b)); }
 } // namespace
 
 float filterResponse (float x, const FilterInputs& filter) noexcept
 {
     const auto f = 20.0f * std::pow (1000.0f, x);
-    const auto fc = filter.cutoff * std::exp2 (2.5f * filter.drift);
+    const auto fc = filter.cutoff * std::exp2 (octavesPerDrift * filter.drift);
     const auto w = f / fc;
     const auto q = filter.resonance;
     const auto s = std::sqrt ((1.0f - w * w) * (1.0f - w * w) + (w / q) * (w / q));
@@ -45,10 +49,18 @@ float envelopeShape (float x, const EnvelopeInputs& envelope) noexcept
     return std::pow (std::max (0.0f, 1.0f - (t - a - d - 0.5f) / r), 2.5f) * s;
 }
 
-bool changed (const FilterInputs& shown, const FilterInputs& now) noexcept
+float smallestShownDrift (float pixelsAcross) noexcept
 {
+    if (! (pixelsAcross > 0.0f))
+        return std::numeric_limits<float>::infinity();
+    return 0.5f / pixelsAcross * octavesAcross / octavesPerDrift;
+}
+
+bool changed (const FilterInputs& shown, const FilterInputs& now, float smallestDrift) noexcept
+{
+    const auto driftShown = same (shown.drift, now.drift) || std::abs (now.drift - shown.drift) < smallestDrift;
     return ! (same (shown.cutoff, now.cutoff) && same (shown.resonance, now.resonance) && same (shown.type, now.type)
-              && same (shown.drift, now.drift));
+              && driftShown);
 }
 
 bool changed (const EnvelopeInputs& shown, const EnvelopeInputs& now) noexcept

@@ -34,9 +34,15 @@ float filterResponse (float x, const FilterInputs& filter) noexcept;
     curved with an exponent of 2.5. */
 float envelopeShape (float x, const EnvelopeInputs& envelope) noexcept;
 
+/** The smallest move of the filter drift that a filter curve this many device pixels wide
+    shows: one that shifts the curve sideways by half a pixel. */
+float smallestShownDrift (float pixelsAcross) noexcept;
+
 /** Whether a curve shown with one set of inputs needs painting again for another: whether any
-    value differs. A NaN that stays NaN is no change, so an input gone bad repaints its curve
-    once, not on every look. */
-bool changed (const FilterInputs& shown, const FilterInputs& now) noexcept;
+    value differs, the filter drift by at least the smallest move shown (it moves on every audio
+    block while a held voice's filter drifts, mostly by less than the eye could tell). A NaN
+    that stays NaN is no change, so an input gone bad repaints its curve once, not on every
+    look. */
+bool changed (const FilterInputs& shown, const FilterInputs& now, float smallestDrift) noexcept;
 bool changed (const EnvelopeInputs& shown, const EnvelopeInputs& now) noexcept;
 } // namespace halvane::curves
