@@ -4,6 +4,7 @@
 #include "tests/window/Pictures.h"
 #include "tests/window/WindowSession.h"
 #include "toolkit/layout/Editor.h"
+#include "tools/xdisplay/DrawnAreas.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,17 @@ protected:
     juce::Image shownArea (juce::Rectangle<int> inEditor) const
     {
         return session().picture().getClippedImage (inEditor).createCopy();
+    }
+
+    /** Whether a curve's cell shows what the plug-in paints there for the sound it has now (the
+        curves are live views, which the whole-window comparison leaves out). */
+    bool showsOwnCurve (const juce::String& cell)
+    {
+        own->follow (session().state(), session().viewOnDisplay());
+        const auto area = own->cell (cell).getSmallestIntegerContainer().reduced (1);
+        const auto difference = window::compare (shownArea (area), own->picture().getClippedImage (area), {},
+                                                 window::channelTolerance);
+        return difference.compared > 0 && difference.differingFraction() <= window::differingShareAllowed;
     }
 
     /** Whether an area of the window shows what the plug-in paints there for the sound it has now. */
@@ -231,6 +243,95 @@ TEST_F (InstrumentEditor, ADoubleClickPutsAKnobBackToItsDefault)
     session().click (face, 2);
 
     EXPECT_NEAR (reso->getValue(), reso->getDefaultValue(), 1.0e-4f);
+}
+
+// A curve is repainted on the editor's 33 ms tick after a value it shows has changed. The ceiling
+// leaves a loaded machine under ASan, where a tick and a repaint can wait long for their turn,
+// many times what a tick needs; each look at the plug-in's own picture takes 200 ms.
+constexpr int curveMilliseconds = 10000;
+
+// The curves beside the knobs follow them. Without filter drift the filter curve holds still, so
+// that it can be held against the plug-in's own picture of the same sound.
+TEST_F (InstrumentEditor, TheCurvesFollowTheKnobsBesideThem)
+{
+    session().parameter ("fdrift_depth")->setValueNotifyingHost (0.0f);
+    ASSERT_TRUE (Session::settleUntil ([&] { return showsOwnCurve ("filter-curve"); }, curveMilliseconds))
+        << "the filter curve never showed the sound without its drift";
+
+    const struct { const char* knob; const char* curve; } pairs[] = { { "cutoff", "filter-curve" }, { "attack", "envelope-curve" } };
+    for (const auto& [knob, curve] : pairs)
+    {
+        const auto area = own->cell (curve).getSmallestIntegerContainer();
+        const auto before = shownArea (area);
+        const auto face = knobFace (knob);
+        session().drag (face, face + juce::Point<int> (0, 60));
+        session().moveAway();
+
+        EXPECT_TRUE (Session::settleUntil ([&] { return showsOwnCurve (curve); }, curveMilliseconds))
+            << "the " << curve << " does not show the " << knob << " that its knob shows";
+        EXPECT_GT (window::compare (shownArea (area), before, {}, window::channelTolerance).differing, 0)
+            << "the drag of the " << knob << " did not change the " << curve;
+    }
+    window::keep (shownArea (own->cell ("filter-curve").getSmallestIntegerContainer()), "filter-curve-after-drag");
+    window::keep (shownArea (own->cell ("envelope-curve").getSmallestIntegerContainer()), "envelope-curve-after-drag");
+}
+
+// While the sound stays as it is, the curves are not drawn again: without filter drift nothing a
+// curve shows moves while the phrase plays, and the server is told to draw nothing there, while
+// the knobs' rings and the movement view go on moving.
+TEST_F (InstrumentEditor, AnUnchangedSoundRedrawsNoCurve)
+{
+    session().parameter ("fdrift_depth")->setValueNotifyingHost (0.0f);
+    ASSERT_TRUE (Session::settleUntil ([&] { return showsOwnCurve ("filter-curve"); }, curveMilliseconds))
+        << "the filter curve never showed the sound without its drift";
+
+    xdisplay::DrawnAreas drawn (session().window()->pluginView()->id);
+    if (! drawn.watching())
+        GTEST_SKIP() << "the display does not tell where a window is drawn";
+    Session::settle (1500); // some 45 ticks of the editor's timer
+
+    const auto areas = drawn.take();
+    EXPECT_FALSE (areas.empty()) << "nothing was drawn at all while the phrase played: the watch sees nothing";
+    for (const auto* curve : { "filter-curve", "envelope-curve" })
+    {
+        const auto cell = own->cell (curve).getSmallestIntegerContainer().reduced (1);
+        for (const auto& a : areas)
+        {
+            const juce::Rectangle<int> area (a.x, a.y, a.width, a.height);
+            EXPECT_FALSE (cell.intersects (area)) << "the " << curve << " was drawn again at " << area.toString();
+        }
+    }
+}
+
+// A program loaded by the host redraws both curves. "Hoar Glass" is a high-pass at 180 Hz with an
+// attack of 20 ms and no filter drift, so that both curves hold still to be held against the
+// plug-in's own picture of it.
+TEST_F (InstrumentEditor, AProgramLoadRedrawsTheCurves)
+{
+    auto& instance = session().instance();
+    int program = 0;
+    while (program < instance.getNumPrograms() && instance.getProgramName (program) != "Hoar Glass")
+        ++program;
+    ASSERT_LT (program, instance.getNumPrograms()) << "no program \"Hoar Glass\"";
+
+    const char* const curves[] = { "filter-curve", "envelope-curve" };
+    std::vector<juce::Image> before;
+    for (const auto* curve : curves)
+        before.push_back (shownArea (own->cell (curve).getSmallestIntegerContainer()));
+
+    instance.setCurrentProgram (program);
+    ASSERT_TRUE (Session::settleUntil ([&] { return session().stateTree().getProperty ("presetName").toString() == "Hoar Glass"; },
+                                       curveMilliseconds)) << "the program did not load";
+
+    for (size_t i = 0; i < std::size (curves); ++i)
+    {
+        const auto area = own->cell (curves[i]).getSmallestIntegerContainer();
+        EXPECT_TRUE (Session::settleUntil ([&] { return showsOwnCurve (curves[i]); }, curveMilliseconds))
+            << "the " << curves[i] << " does not show the program's sound";
+        EXPECT_GT (window::compare (shownArea (area), before[i], {}, window::channelTolerance).differing, 0)
+            << "the " << curves[i] << " kept the look of the sound before";
+        window::keep (shownArea (area), juce::String (curves[i]) + "-after-program");
+    }
 }
 
 TEST_F (EditorHeader, RandomChangesTheSoundAndUndoAndRedoStepThroughIt)
