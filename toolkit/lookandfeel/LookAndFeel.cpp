@@ -8,6 +8,7 @@
 #include "toolkit/style/Fonts.h"
 #include "toolkit/style/Palette.h"
 #include "toolkit/style/Style.h"
+#include "toolkit/style/TextLine.h"
 
 namespace tw
 {
@@ -149,14 +150,7 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
 juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
 {
     const auto size = juce::jlimit (9.0f, 13.0f, 0.52f * (float) buttonHeight);
-    const auto font = textFont (size);
-    const auto room = 0.86f * (float) button.getWidth();
-    const auto width = textWidth (font, button.getButtonText());
-
-    if (width > room && room > 0.0f)
-        return textFont (juce::jmax (8.0f, room * size / width));
-
-    return font;
+    return fontToFit (textFont (size), button.getButtonText(), 0.86f * (float) button.getWidth(), 8.0f);
 }
 
 void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool down)

@@ -3,6 +3,7 @@
 #include "toolkit/style/Fonts.h"
 #include "toolkit/style/Palette.h"
 #include "toolkit/style/Style.h"
+#include "toolkit/style/TextLine.h"
 
 namespace tw
 {
@@ -87,13 +88,7 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::Stri
 
 juce::Font panelTitleFont (const juce::String& upperCaseText, float areaWidth, float s)
 {
-    const auto font = titleFont (11.5f * s);
-    const auto measured = textWidth (font, upperCaseText);
-
-    if (measured > areaWidth && areaWidth > 0.0f)
-        return titleFont (juce::jmax (areaWidth * 11.5f * s / measured, 9.0f * s));
-
-    return font;
+    return fontToFit (titleFont (11.5f * s), upperCaseText, areaWidth, titleFont (9.0f * s).getHeight());
 }
 
 void drawPanelTitle (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, float s,

@@ -2,6 +2,7 @@
 
 #include "toolkit/style/Fonts.h"
 #include "toolkit/style/Palette.h"
+#include "toolkit/style/TextLine.h"
 
 namespace ambient
 {
@@ -42,13 +43,7 @@ juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonH
         return textFont (11.5f * *layoutScale);
 
     const auto size = juce::jlimit (9.0f, 36.0f, 0.46f * (float) buttonHeight);
-    const auto room = 0.86f * (float) button.getWidth();
-    const auto text = button.getButtonText();
-    if (room <= 0.0f || text.isEmpty())
-        return textFont (size);
-
-    const auto width = tw::textWidth (textFont (size), text);
-    return textFont (width > room ? juce::jmax (room * size / width, 9.0f) : size);
+    return tw::fontToFit (textFont (size), button.getButtonText(), 0.86f * (float) button.getWidth(), 9.0f);
 }
 
 juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox& box)

@@ -6,6 +6,7 @@
 #include "toolkit/knob/ValueText.h"
 #include "toolkit/style/Fonts.h"
 #include "toolkit/style/Palette.h"
+#include "toolkit/style/TextLine.h"
 
 namespace ambient
 {
@@ -159,12 +160,7 @@ void Knob::layOutWithLabel (int width, int height)
 
 juce::Font Knob::captionFont (float size, int width) const
 {
-    // A long name gives up a quarter of its size before the label squeezes or cuts it.
-    const auto font = tw::fontFor (tw::textTypeface(), size, juce::Font::plain);
-    const auto textWidth = tw::textWidth (font, caption);
-    if (width <= 0 || textWidth <= (float) width)
-        return font;
-    return font.withHeight (juce::jmax (0.75f * size, size * (float) width / textWidth));
+    return tw::fontToFit (tw::fontFor (tw::textTypeface(), size, juce::Font::plain), caption, (float) width);
 }
 
 void Knob::paint (juce::Graphics& g)

@@ -21,7 +21,8 @@ class BaseProcessor;
     Such a knob refreshes its range and live offset every 66 ms.
 
     Without a role (the generic editor) a plain caption label sits below the dial and shows the
-    value while the pointer is on it; a name too long for the knob's width is set smaller. With a role (large, medium or small) the knob takes the
+    value while the pointer is on it; a name too long for the knob's width is set smaller, by the
+    toolkit's rule for fitting a text. With a role (large, medium or small) the knob takes the
     toolkit's metrics for it and paints its caption and value readout itself.
 
     An id that names no parameter gives a knob that turns and writes nothing; its caption is then
@@ -78,8 +79,7 @@ private:
     juce::String textOf (Text text);
     void layOutWithRole (int width);
     void layOutWithLabel (int width, int height);
-    /** The label's font: this size, smaller (down to three quarters) when the caption would not
-        fit the width. */
+    /** The label's font: this size, made smaller to fit the width when the caption needs it. */
     juce::Font captionFont (float size, int width) const;
 
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
