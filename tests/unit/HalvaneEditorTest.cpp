@@ -9,6 +9,7 @@
 #include "tests/support/PublishedMeters.h"
 #include "tests/support/SourceFixtures.h"
 #include "tests/support/TemporaryLibrary.h"
+#include "tests/support/TextsInBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,31 @@ TEST_F (HalvaneEditorTest, AtTwiceTheDesignSizeEveryComponentIsItsCellTimesTwo)
     {
         EXPECT_EQ (editor->boxes[(size_t) layer]->getBounds(), cellTimesTwo (halvane::HalvaneLayout::boxCell (layer)));
         EXPECT_FLOAT_EQ (editor->boxes[(size_t) layer]->scale, 2.0f);
+    }
+}
+
+// At the smallest size the editor allows, at its design size and at twice it, every knob's caption,
+// the layout's captions and the source bar's badges lie whole in their boxes, measured in the fonts
+// and boxes that their painting uses.
+TEST_F (HalvaneEditorTest, EveryCaptionAndBadgeFitsItsBoxAtTheSmallestSizeAndAtOneAndTwoTimes)
+{
+    const auto* limits = editor->getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    for (const auto& size : { juce::Point<int> (limits->getMinimumWidth(), limits->getMinimumHeight()),
+                              juce::Point<int> (1216, 704), juce::Point<int> (2432, 1408) })
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+
+        int captions = 0, badges = 0;
+        for (const auto& text : testsupport::textsInBoxes (*editor))
+        {
+            captions += text.what.contains ("caption") ? 1 : 0;
+            badges += text.what.endsWith ("-badge") ? 1 : 0;
+        }
+        EXPECT_EQ (captions, 41 + (int) editor->solvedLayout.captions.size());
+        EXPECT_EQ (badges, 3);
+        EXPECT_EQ (testsupport::textsNotFitting (*editor), juce::String());
     }
 }
 

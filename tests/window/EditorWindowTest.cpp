@@ -1,3 +1,4 @@
+#include "tests/support/TextsInBoxes.h"
 #include "tests/window/OffscreenEditor.h"
 #include "tests/window/OwnPicture.h"
 #include "tests/window/Pictures.h"
@@ -91,6 +92,9 @@ TEST (EditorWindow, FollowsTheHostsResizeWithinItsLimits)
             EXPECT_NEAR (view.getWidth(), view.getHeight() * limits->getFixedAspectRatio(), 1.0) << "the aspect is lost";
         }
         EXPECT_TRUE (showsOwnPicture (session, own, juce::String ("editor-resized-") + juce::String (step.factor, 1)));
+        // The window shows what the plug-in paints, so every caption and badge the plug-in sets
+        // whole into its box at this size is whole on the screen.
+        EXPECT_EQ (testsupport::textsNotFitting (own.editor()), juce::String());
     }
 }
 

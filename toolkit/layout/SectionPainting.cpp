@@ -4,6 +4,7 @@
 #include "toolkit/style/Palette.h"
 #include "toolkit/style/Panel.h"
 #include "toolkit/style/Style.h"
+#include "toolkit/style/TextLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,9 +113,14 @@ void paintSections (const Result& result, juce::Graphics& g, float scale, std::f
                           accent (pane.index), active == nullptr || active (pane), pane.title, tabFont, s);
 
     g.setColour (juce::Colour (palette::captionText));
-    g.setFont (fontFor (textTypeface(), 12.0f * s, juce::Font::plain));
     for (const auto& caption : result.captions)
-        g.drawText (caption.text, unitBox (caption.x, caption.y, caption.w, caption.h, s), juce::Justification::centred, false);
+        drawLine (g, captionLine (caption, s), juce::Justification::centred);
+}
+
+TextLine captionLine (const Caption& caption, float scale)
+{
+    return fitLine (caption.text, fontFor (textTypeface(), 12.0f * scale, juce::Font::plain),
+                    unitBox (caption.x, caption.y, caption.w, caption.h, scale));
 }
 
 } // namespace tw::layout

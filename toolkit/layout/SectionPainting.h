@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/layout/Result.h"
+#include "toolkit/style/TextLine.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -17,5 +18,9 @@ namespace tw::layout
     empty one counts every pane as active. Message thread only. */
 void paintSections (const Result& result, juce::Graphics& g, float scale,
                     std::function<bool (const PaneBox&)> active);
+
+/** A caption of the layout as paintSections sets it at the scale: centred in its cell, made
+    smaller when it would not fit the cell's width. */
+TextLine captionLine (const Caption& caption, float scale);
 
 } // namespace tw::layout

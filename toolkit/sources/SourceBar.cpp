@@ -8,7 +8,9 @@
 #include "toolkit/style/Palette.h"
 #include "toolkit/style/Panel.h"
 #include "toolkit/style/Style.h"
+#include "toolkit/style/TextLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw
@@ -125,7 +127,11 @@ void SourceBar::setItemText (const juce::String& itemID, const juce::String& tex
     if (auto* button = dynamic_cast<juce::Button*> (control))
         button->setButtonText (text);
     else if (auto* label = dynamic_cast<juce::Label*> (control))
+    {
         label->setText (text, juce::dontSendNotification);
+        if (auto item = std::find_if (items.begin(), items.end(), [&itemID] (const Item& i) { return i.id == itemID; }); item != items.end())
+            fitLabel (*label, *item);
+    }
     else if (auto* box = dynamic_cast<juce::ComboBox*> (control))
         box->setText (text, juce::dontSendNotification);
 }
@@ -136,6 +142,26 @@ juce::Component* SourceBar::controlFor (const juce::String& itemID) const
         if (items[i].id == itemID)
             return components[i].get();
     return nullptr;
+}
+
+void SourceBar::fitLabel (juce::Label& label, const Item& item) const
+{
+    // A bar not laid out yet has no unit; its layout fits the label.
+    if (getHeight() < 1)
+        return;
+
+    const auto u = (float) getHeight() / 40.0f;
+    const auto badge = item.kind == Item::badgeKind;
+    // JUCE's label keeps five pixels free at either side whatever its size, which leaves a badge
+    // of the smallest editor no room for its text at all; a badge keeps two units instead.
+    if (badge)
+    {
+        const auto side = (int) std::lround (2.0f * u);
+        const auto border = label.getBorderSize();
+        label.setBorderSize ({ border.getTop(), side, border.getBottom(), side });
+    }
+    const auto font = fontFor (textTypeface(), (badge ? 10.5f : 12.0f) * u, juce::Font::plain);
+    label.setFont (fontToFit (font, label.getText(), (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth()));
 }
 
 void SourceBar::resized()
@@ -155,11 +181,10 @@ void SourceBar::resized()
 
         if (auto* control = components[i].get())
         {
-            const auto badge = item.kind == Item::badgeKind;
-            const auto h = badge ? 16.0f : 24.0f;
+            const auto h = item.kind == Item::badgeKind ? 16.0f : 24.0f;
             control->setBounds (edge (x), edge ((40.0f - h) / 2.0f), edge (x + w) - edge (x), edge (h));
             if (auto* label = dynamic_cast<juce::Label*> (control))
-                label->setFont (fontFor (textTypeface(), (badge ? 10.5f : 12.0f) * u, juce::Font::plain));
+                fitLabel (*label, item);
         }
         x += w + 4.0f;
     }

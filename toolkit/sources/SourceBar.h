@@ -56,6 +56,8 @@ public:
 
 private:
     std::unique_ptr<juce::Component> makeControl (const layout::SourceItem& item);
+    /** A label's font at its item's size, set smaller when its text would not fit. */
+    void fitLabel (juce::Label& label, const layout::SourceItem& item) const;
 
     std::vector<layout::SourceItem> items;
     std::vector<std::unique_ptr<juce::Component>> components; // one per item, null for a gap

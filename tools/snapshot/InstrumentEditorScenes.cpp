@@ -30,7 +30,7 @@ void waitForSources (halvane::HalvaneProcessor& processor)
 class InstrumentEditorScene : public juce::Component
 {
 public:
-    InstrumentEditorScene (int program, int times, std::function<void (halvane::HalvaneProcessor&)> prepare)
+    InstrumentEditorScene (int program, float times, std::function<void (halvane::HalvaneProcessor&)> prepare)
     {
         processor.setCurrentProgram (program);
         if (prepare)
@@ -39,7 +39,7 @@ public:
 
         editor.reset (dynamic_cast<halvane::HalvaneEditor*> (processor.createEditor()));
         addAndMakeVisible (*editor);
-        editor->setSize (times * editor->getWidth(), times * editor->getHeight());
+        editor->setSize (juce::roundToInt (times * (float) editor->getWidth()), juce::roundToInt (times * (float) editor->getHeight()));
         setSize (editor->getWidth(), editor->getHeight());
 
         constexpr double rate = 48000.0;
@@ -65,7 +65,7 @@ public:
     std::unique_ptr<halvane::HalvaneEditor> editor;
 };
 
-std::unique_ptr<juce::Component> editorOn (int program, int times, std::function<void (halvane::HalvaneProcessor&)> prepare = {})
+std::unique_ptr<juce::Component> editorOn (int program, float times, std::function<void (halvane::HalvaneProcessor&)> prepare = {})
 {
     return std::make_unique<InstrumentEditorScene> (program, times, std::move (prepare));
 }
@@ -79,7 +79,7 @@ void failTexture (halvane::HalvaneProcessor& processor)
 
 std::unique_ptr<juce::Component> dragOverBox()
 {
-    auto scene = std::make_unique<InstrumentEditorScene> (3, 1, nullptr);
+    auto scene = std::make_unique<InstrumentEditorScene> (3, 1.0f, nullptr);
     auto& box = *scene->editor->boxes[1];
     box.fileDragEnter ({ "/music/Glass Pad C3.wav" }, box.getWidth() / 2, box.getHeight() / 2);
     return scene;
@@ -90,10 +90,12 @@ std::vector<Scene> instrumentEditorScenes()
 {
     constexpr int frozenProgram = 10;
     return {
-        { "halvane-editor", 1.0f, [] { return editorOn (0, 1); } },
-        { "halvane-editor-2x", 1.0f, [] { return editorOn (0, 2); } },
-        { "halvane-editor-frozen", 1.0f, [] { return editorOn (frozenProgram, 1); } },
-        { "halvane-editor-error", 1.0f, [] { return editorOn (3, 1, failTexture); } },
+        { "halvane-editor", 1.0f, [] { return editorOn (0, 1.0f); } },
+        { "halvane-editor-2x", 1.0f, [] { return editorOn (0, 2.0f); } },
+        // The smallest size the editor allows, 0.6 of its design size.
+        { "halvane-editor-smallest", 1.0f, [] { return editorOn (0, 0.6f); } },
+        { "halvane-editor-frozen", 1.0f, [] { return editorOn (frozenProgram, 1.0f); } },
+        { "halvane-editor-error", 1.0f, [] { return editorOn (3, 1.0f, failTexture); } },
         { "halvane-editor-drag", 1.0f, dragOverBox },
     };
 }

@@ -163,6 +163,21 @@ juce::Font Knob::captionFont (float size, int width) const
     return tw::fontToFit (tw::fontFor (tw::textTypeface(), size, juce::Font::plain), caption, (float) width);
 }
 
+tw::TextLine Knob::captionLine() const
+{
+    if (! metrics)
+        return { captionLabel.getText(), captionLabel.getFont(), captionLabel.getBorderSize().subtractedFrom (captionLabel.getBounds()).toFloat() };
+
+    const auto& m = *metrics;
+    const auto w = (float) getWidth();
+    const auto k = w / m.cellWidth;
+    const auto fh = juce::jmax (12.0f * k, 10.3f);
+    const auto height = juce::jmax (1.2f * fh, k * m.captionHeight);
+    // Two units kept free at either side keep two neighbours' fitted captions apart.
+    const juce::Rectangle<float> box (2.0f * k, k * (m.captionY + m.captionHeight / 2.0f) - height / 2.0f, w - 4.0f * k, height);
+    return tw::fitLine (caption, tw::fontFor (tw::textTypeface(), fh, juce::Font::plain), box);
+}
+
 void Knob::paint (juce::Graphics& g)
 {
     if (! metrics)
@@ -190,10 +205,8 @@ void Knob::paint (juce::Graphics& g)
     const auto hovered = slider.isMouseOverOrDragging();
     const auto readout = textFor (slider.varyDragging, hovered, rangeInspected()) == Text::vary ? Text::vary : Text::value;
 
-    const auto boxHeight = juce::jmax (1.2f * fh, captionArea.getHeight());
-    g.setFont (tw::fontFor (tw::textTypeface(), fh, juce::Font::plain));
     g.setColour (juce::Colour (slider.isEnabled() ? tw::palette::captionText : tw::palette::dimText));
-    g.drawText (caption, captionArea.withSizeKeepingCentre (w, boxHeight), juce::Justification::centred, false);
+    tw::drawLine (g, captionLine(), juce::Justification::centred);
 
     tw::drawValueReadout (g, { 0.0f, k * m.valueY, w, k * m.valueTextSize }, k, slider, textOf (readout), false);
 }

@@ -2,6 +2,7 @@
 
 #include "toolkit/knob/KnobMetrics.h"
 #include "toolkit/knob/VarySlider.h"
+#include "toolkit/style/TextLine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,9 +22,9 @@ class BaseProcessor;
     Such a knob refreshes its range and live offset every 66 ms.
 
     Without a role (the generic editor) a plain caption label sits below the dial and shows the
-    value while the pointer is on it; a name too long for the knob's width is set smaller, by the
-    toolkit's rule for fitting a text. With a role (large, medium or small) the knob takes the
-    toolkit's metrics for it and paints its caption and value readout itself.
+    value while the pointer is on it. With a role (large, medium or small) the knob takes the
+    toolkit's metrics for it and paints its caption and value readout itself. Either way a name
+    too long for the knob's width is set smaller, by the toolkit's rule for fitting a text.
 
     An id that names no parameter gives a knob that turns and writes nothing; its caption is then
     the label, which the caller must give. Message thread only. */
@@ -51,6 +52,11 @@ public:
         value,
         vary
     };
+
+    /** The caption as the knob shows it, in the knob's coordinates: with a role, painted centred
+        below the dial, two units in from either side; without one, the label's text in its
+        font and text area. */
+    tw::TextLine captionLine() const;
 
     /** The caption area's text: vary while a range drag is under way; while the knob is hovered
         or dragged, vary when a range above 0 is shown with Alt held, else the value; else the
