@@ -1,3 +1,4 @@
+#include "editors/framework/base/AudioFileDrops.h"
 #include "editors/halvane/HalvaneEditor.h"
 #include "editors/halvane/HalvaneLayout.h"
 #include "editors/halvane/sources/SourceMenu.h"
@@ -7,6 +8,7 @@
 #include "tests/support/PlainValues.h"
 #include "tests/support/ProcessorEvents.h"
 #include "tests/support/PublishedMeters.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceFixtures.h"
 #include "tests/support/TemporaryLibrary.h"
 #include "tests/support/TextsInBoxes.h"
@@ -438,6 +440,55 @@ TEST_F (HalvaneEditorTest, DropsGoToTheLayerUnderThePointer)
     editor->sourceBar.onFilesDropped ({ text.getFullPathName() }, "t2-name");
     EXPECT_EQ (editor->currentLayer, 1) << "a drop without audio still picks its layer";
     EXPECT_EQ (sourceOf (1), "builtin:0");
+}
+
+// Every drop target of the editor (the editor's thirds, the source bar and each layer box) takes
+// or refuses a dragged path by one rule. A path that begins with "~" names nothing, even where
+// JUCE would find a file for it in the home folder.
+TEST_F (HalvaneEditorTest, EveryDropTargetTakesTheSamePaths)
+{
+    testsupport::writeSineWav (scratch / "x.wav", 1, 2000);
+    testsupport::writeSineWav (scratch / "Upper.WAV", 1, 2000);
+    (scratch / "notes.txt").replaceWithText ("not audio");
+    (scratch / "Folder.wav").createDirectory();
+    const testsupport::ScopedEnvironmentVariable home ("HOME", scratch.dir.getFullPathName());
+    const auto inScratch = [this] (const char* name) { return (scratch / name).getFullPathName(); };
+
+    const struct { const char* what; juce::String path; bool taken; } paths[] = {
+        { "an absolute path to a wav", inScratch ("x.wav"), true },
+        { "an upper-case extension", inScratch ("Upper.WAV"), true },
+        { "the home folder's tilde", "~/x.wav", false },
+        { "a user's tilde", "~nobody/x.wav", false },
+        { "a relative path", "x.wav", false },
+        { "a wrong extension", inScratch ("notes.txt"), false },
+        { "a folder", inScratch ("Folder.wav"), false },
+        { "a missing file", inScratch ("missing.wav"), false },
+        { "an empty path", "", false },
+    };
+    const auto name = editor->sourceBar.controlFor ("t1-name")->getBounds().getCentre();
+    for (const auto& c : paths)
+    {
+        SCOPED_TRACE (c.what);
+        const juce::StringArray dragged { c.path };
+        EXPECT_EQ (ambient::isAcceptableAudioFile (c.path), c.taken);
+        EXPECT_EQ (editor->isInterestedInFileDrag (dragged), c.taken);
+        EXPECT_EQ (editor->sourceBar.isInterestedInFileDrag (dragged), c.taken);
+        for (int layer = 0; layer < 3; ++layer)
+            EXPECT_EQ (editor->boxes[(size_t) layer]->isInterestedInFileDrag (dragged), c.taken) << "the box of layer " << layer;
+
+        const auto expected = c.taken ? juce::File (c.path).getFullPathName() : juce::String ("builtin:0");
+        const std::pair<const char*, std::function<void()>> drops[] = {
+            { "on the editor", [&] { editor->filesDropped (dragged, 0, editor->getHeight() / 2); } },
+            { "on the source bar", [&] { editor->sourceBar.filesDropped (dragged, name.x, name.y); } },
+            { "on the box", [&] { editor->boxes[0]->filesDropped (dragged, 10, 10); } },
+        };
+        for (const auto& [where, drop] : drops)
+        {
+            processor.setSource (0, SourceRef::builtIn (0));
+            drop();
+            EXPECT_EQ (sourceOf (0), expected) << "dropped " << where;
+        }
+    }
 }
 
 TEST_F (HalvaneEditorTest, TheFileDialogsResultIsChosenOnlyWhenItNamesAFile)

@@ -2,6 +2,7 @@
 
 #include "toolkit/help/HelpBar.h"
 #include "toolkit/scopes/ScopePainting.h"
+#include "toolkit/sources/DroppedFile.h"
 #include "toolkit/style/Fonts.h"
 #include "toolkit/style/Palette.h"
 
@@ -84,12 +85,12 @@ void SampleBox::mouseDown (const juce::MouseEvent& e)
     scope::Wave::mouseDown (e);
 }
 
-bool SampleBox::accepted (const juce::String& path) const
+std::optional<juce::File> SampleBox::accepted (const juce::String& path) const
 {
-    // A drop names files by absolute path; anything else names no file we could find.
-    if (! juce::File::isAbsolutePath (path))
-        return false;
-    return actions.accepts == nullptr || actions.accepts (juce::File (path));
+    auto file = droppedFile (path);
+    if (file && actions.accepts != nullptr && ! actions.accepts (*file))
+        return std::nullopt;
+    return file;
 }
 
 bool SampleBox::isInterestedInFileDrag (const juce::StringArray& paths)
@@ -127,9 +128,9 @@ void SampleBox::endFileDrag (const juce::StringArray* dropped)
         return;
     for (const auto& path : *dropped)
     {
-        if (accepted (path))
+        if (const auto file = accepted (path))
         {
-            actions.load (juce::File (path));
+            actions.load (*file);
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "toolkit/scopes/Wave.h"
 
 #include <functional>
+#include <optional>
 
 namespace tw
 {
@@ -22,7 +23,7 @@ public:
     /** What the box asks and reports; any member may be empty, with the meaning given. */
     struct Actions
     {
-        std::function<bool (const juce::File&)> accepts;   // empty: every file is accepted
+        std::function<bool (const juce::File&)> accepts;   // empty: every file a dropped path names
         std::function<void (const juce::File&)> load;      // empty: the box takes no file drags
         std::function<void()> clear;                       // empty: the "empty" button is hidden
         std::function<void()> dice;                        // empty: the "dice" button is hidden
@@ -51,7 +52,9 @@ protected:
 private:
     /** Ends a file drag: clears the hover and, for a drop, loads the first accepted path. */
     void endFileDrag (const juce::StringArray* dropped);
-    bool accepted (const juce::String& path) const;
+    /** The file of a dragged path when the path names one (tw::droppedFile) and the box accepts
+        it; none otherwise. */
+    std::optional<juce::File> accepted (const juce::String& path) const;
 
     Actions actions;
     juce::String emptyText;
