@@ -2,6 +2,7 @@
 
 #include "editors/framework/controls/ControlText.h"
 #include "editors/halvane/HalvaneLayout.h"
+#include "editors/halvane/sources/ShownSourceName.h"
 #include "engine/processor/HalvaneProcessor.h"
 #include "platform/Platform.h"
 #include "toolkit/help/HelpBar.h"
@@ -198,7 +199,7 @@ void HalvaneEditor::refreshSourceNames()
 {
     static const char* const items[] = { "t1-name", "t2-name", "tx-name" };
     for (size_t layer = 0; layer < layers.size(); ++layer)
-        sourceBar.setItemText (items[layer], (layers[layer].hasError ? "! " : "") + layers[layer].name);
+        sourceBar.setItemText (items[layer], shownSourceName (layers[layer]));
 }
 
 void HalvaneEditor::refreshRings()

@@ -2,6 +2,7 @@
 
 #include "editors/framework/base/AudioFileDrops.h"
 #include "editors/halvane/HalvaneLayout.h"
+#include "editors/halvane/sources/ShownSourceName.h"
 #include "editors/halvane/views/LayerRegion.h"
 #include "engine/processor/HalvaneProcessor.h"
 #include "toolkit/help/HelpBar.h"
@@ -56,7 +57,7 @@ void HalvaneEditor::makeBox (int layer)
         currentLayer = layer;
         browse();
     };
-    actions.caption = [badge, &status] { return badge + "  " + (status.hasError ? "! " : "") + status.name; };
+    actions.caption = [badge, &status] { return badge + "  " + shownSourceName (status); };
     actions.isEmpty = [&status] { return status.isEmpty; };
 
     LayerBox::Display display { [&status]() -> const std::vector<float>& { return status.overview; },

@@ -335,6 +335,30 @@ TEST_F (HalvaneEditorTest, StatusesAreCopiedOnANewGenerationAndAFailedLoadIsMark
     EXPECT_EQ (shownName (0), processor.getSourceStatus (0).name);
 }
 
+// A file's name may hold a line break or a tab: the source bar and the layer's box show it on one
+// line, its control characters as spaces, while the state keeps the path as it is.
+TEST_F (HalvaneEditorTest, AFileNameWithControlCharactersIsShownOnOneLine)
+{
+    const auto missing = scratch.dir.getChildFile (juce::String ("Tab\tand\nbreak.wav"));
+    processor.setSource (0, SourceRef::fromFile (missing));
+    waitForLoads();
+    editor->timerCallback();
+
+    ASSERT_TRUE (editor->layers[0].hasError);
+    EXPECT_EQ (editor->layers[0].name, "Tab\tand\nbreak");
+    EXPECT_EQ (shownName (0), "! Tab and break");
+    EXPECT_EQ (sourceOf (0), missing.getFullPathName());
+
+    auto& box = *editor->boxes[0];
+    const auto painted = [&box]
+    {
+        return testsupport::paintImage (box.getWidth(), box.getHeight(), [&box] (juce::Graphics& g) { box.paint (g); });
+    };
+    const auto shown = painted();
+    editor->layers[0].name = "Tab and break";
+    EXPECT_TRUE (testsupport::samePixels (shown, painted())) << "the box's caption is not the name on one line";
+}
+
 TEST_F (HalvaneEditorTest, EachMenuResultIsOneUndoableChangeOfTheCurrentLayer)
 {
     const auto file = scratch / "Glass C3.wav";

@@ -154,6 +154,17 @@ TEST (HelpBar, ChangesOnlyWhenWhatItShowsChanges)
     EXPECT_FALSE (scene.bar.update (&scene.editor));
 }
 
+// A control's text may be a file's name: the bar shows name, value and sentence on one line.
+TEST (HelpBar, ShowsEveryPartOnOneLine)
+{
+    Scene scene;
+    auto& knob = slider (scene, "Cutoff");
+    tw::setHelp (knob, "Line\nBreak", "Two\r\nlines");
+    ASSERT_TRUE (scene.bar.update (&knob));
+    EXPECT_EQ (scene.bar.name, "Line Break");
+    EXPECT_EQ (scene.bar.text, "Two  lines");
+}
+
 TEST (HelpBar, TakesNoClicks)
 {
     Scene scene;

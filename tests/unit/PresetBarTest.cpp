@@ -341,6 +341,20 @@ TEST_F (PresetBarTest, ShowsThePresetNameAtEveryChangeMessage)
     EXPECT_EQ (name->getButtonText(), "Program 5");
 }
 
+// A preset's name and category come from its file: the bar and its menu show them on one line,
+// and still know the sound by its name as it is.
+TEST_F (PresetBarTest, NamesFromFilesAreShownOnOneLine)
+{
+    processor.setPresetName ("Line\nBreak");
+    bar.refresh();
+    auto* name = dynamic_cast<juce::Button*> (bar.getChildComponent (3));
+    ASSERT_NE (name, nullptr);
+    EXPECT_EQ (name->getButtonText(), "Line Break");
+
+    const auto menu = bar.buildMenu ({ { "Line\nBreak", -1, juce::File(), "Cat\tOne" } });
+    EXPECT_EQ (describe (submenu (menu, "Cat One")).joinIntoString (" | "), "1 Line Break *");
+}
+
 TEST_F (PresetBarTest, PartsArePlacedByHeightOrAsACentredGroupByUnit)
 {
     const auto boundsOf = [this]

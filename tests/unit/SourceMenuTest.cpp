@@ -103,6 +103,22 @@ TEST (SourceMenu, FilesOfOneCategoryAreListedInlineAndSeveralGetSubmenusInCodePo
     EXPECT_EQ (tickedIn (m).joinIntoString ("|"), "100000");
 }
 
+// Names from the file system show on one line, control characters as spaces; a file's id and
+// the source it chooses keep its path as it is.
+TEST (SourceMenu, FileAndFolderNamesAreShownOnOneLine)
+{
+    const juce::File root ("/library/Lib\tRoot");
+    const ambient::SampleFolder library { root, { root.getChildFile ("Air.wav"), root.getChildFile ("Pads\nOld/Line\nBreak.wav") } };
+
+    const auto m = menu::build (0, library, SourceRef::fromFile (library.files[1]));
+    const auto lines = linesOf (m);
+    EXPECT_EQ (lines[0], "# Library  (Lib Root)");
+    EXPECT_EQ (lines[1], "> Pads Old");
+    ASSERT_NE (submenu (m, "Pads Old"), nullptr);
+    EXPECT_EQ (linesOf (*submenu (m, "Pads Old")).joinIntoString ("|"), "Line Break [2] *");
+    EXPECT_EQ (menu::resultOf (2, library.files).source, SourceRef::fromFile (library.files[1]));
+}
+
 TEST (SourceMenu, TicksOnlyWhatTheLayerPlaysWithThePlatformsLetterCase)
 {
     const testsupport::TemporaryLibrary library;

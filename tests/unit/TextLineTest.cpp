@@ -80,4 +80,23 @@ TEST (TextLine, ALineFitsItsBoxOrEndsInAnEllipsis)
     EXPECT_FALSE (testsupport::anyPainted (image, { 0, 0, 10, 22 })) << "ran out of its box on the left";
     EXPECT_FALSE (testsupport::anyPainted (image, { 51, 0, 29, 22 })) << "ran out of its box on the right";
 }
+
+// What is shown of a name keeps to one line: every control character becomes a space, and
+// anything else, letters beyond ASCII among them, stays as it is.
+TEST (TextLine, ControlCharactersAreShownAsSpaces)
+{
+    const struct { juce::String text, shown; } cases[] = {
+        { "Line\nBreak", "Line Break" },
+        { "Tab\tand\r\nboth", "Tab and  both" },
+        { juce::String::fromUTF8 ("Bell\x07" "Del\x7f" "Next\xc2\x85" "Sep\xe2\x80\xa8" "End"), "Bell Del Next Sep End" },
+        { juce::String::fromUTF8 ("Gl\xc3\xb6" "ckchen \xe2\x80\x93 Pad"), juce::String::fromUTF8 ("Gl\xc3\xb6" "ckchen \xe2\x80\x93 Pad") },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (tw::oneLine (c.text), c.shown) << c.text.replace ("\n", "\\n");
+
+    // A line set from a name with a break is measured and drawn as the one line it shows.
+    const auto line = tw::fitLine ("Line\nBreak", archivo (10.3f), { 0.0f, 0.0f, 200.0f, 14.0f });
+    EXPECT_EQ (line.text, "Line Break");
+}
 } // namespace

@@ -4,6 +4,7 @@
 #include "toolkit/help/HelpKeywords.h"
 #include "toolkit/style/Palette.h"
 #include "toolkit/style/Style.h"
+#include "toolkit/style/TextLine.h"
 
 namespace tw
 {
@@ -93,7 +94,8 @@ Help helpFor (juce::Component* underMouse, juce::Component* root)
     if (help.text.isEmpty() && help.name.isNotEmpty())
         help.text = keywordHelp (help.name.toLowerCase());
 
-    return help;
+    // A control's text may be a file's name: the bar shows each part on its one line.
+    return { oneLine (help.name), oneLine (help.text), oneLine (help.value) };
 }
 
 void drawLine (juce::Graphics& g, const juce::String& line, const juce::Font& font, juce::Colour colour,

@@ -7,12 +7,40 @@ namespace tw
 
 namespace
 {
+bool isControl (juce::juce_wchar c) noexcept
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
+bool hasControl (const juce::String& text) noexcept
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        if (isControl (p.getAndAdvance()))
+            return true;
+    return false;
+}
+
 /** The width the text takes when it is drawn fitted: JUCE trims it first. */
 float drawnWidth (const juce::Font& font, const juce::String& text)
 {
     return textWidth (font, text.trim());
 }
 } // namespace
+
+juce::String oneLine (const juce::String& text)
+{
+    if (! hasControl (text))
+        return text;
+
+    juce::String shown;
+    shown.preallocateBytes (text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        shown += isControl (c) ? juce::juce_wchar (' ') : c;
+    }
+    return shown;
+}
 
 juce::Font fontToFit (const juce::Font& font, const juce::String& text, float width, float smallestHeight)
 {
@@ -43,7 +71,9 @@ bool TextLine::fits() const
 
 TextLine fitLine (const juce::String& text, const juce::Font& font, juce::Rectangle<float> box)
 {
-    return { text, fontToFit (font, text, box.getWidth()), box };
+    auto shown = oneLine (text);
+    auto fitted = fontToFit (font, shown, box.getWidth());
+    return { std::move (shown), std::move (fitted), box };
 }
 
 void drawLine (juce::Graphics& g, const TextLine& line, juce::Justification justification)

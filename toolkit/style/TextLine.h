@@ -10,6 +10,11 @@ namespace tw
     one pixel per unit, which is what the smallest editor size asks of its captions. */
 constexpr float smallestTextHeight = 8.5f;
 
+/** The text as one line: every control character (line breaks and tabs among them) becomes a
+    space. Names that come from files go through it before they are shown, so that a name holding
+    a line break keeps to its line; what is stored keeps the characters. */
+juce::String oneLine (const juce::String& text);
+
 /** The font at its own height when the text fits the width in it; otherwise the font made just
     small enough to fit, but not smaller than the given height (and never larger than its own).
     Below that floor the text stays too wide and whoever draws it squeezes or shortens it. A
@@ -31,8 +36,8 @@ struct TextLine
     bool fits() const;
 };
 
-/** The text set into the box at the font, made smaller to fit the box's width by the toolkit's
-    floor (fontToFit). */
+/** The text made one line and set into the box at the font, made smaller to fit the box's width
+    by the toolkit's floor (fontToFit). */
 TextLine fitLine (const juce::String& text, const juce::Font& font, juce::Rectangle<float> box);
 
 /** Draws the line into its box, justified. A text still too wide at its font ends in an ellipsis

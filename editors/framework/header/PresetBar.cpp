@@ -6,6 +6,7 @@
 #include "toolkit/help/HelpBar.h"
 #include "toolkit/style/Fonts.h"
 #include "toolkit/style/Palette.h"
+#include "toolkit/style/TextLine.h"
 
 #include <algorithm>
 #include <map>
@@ -95,7 +96,7 @@ void PresetBar::endNotice()
 void PresetBar::refresh()
 {
     nameButton.showsNotice = notice.isNotEmpty();
-    nameButton.setButtonText (nameButton.showsNotice ? notice : processor.getPresetName());
+    nameButton.setButtonText (nameButton.showsNotice ? notice : tw::oneLine (processor.getPresetName()));
     if (layoutMode)
         resized();
     repaint();
@@ -161,7 +162,7 @@ juce::PopupMenu PresetBar::buildMenu (const std::vector<Entry>& entries) const
     {
         const auto& entry = entries[(size_t) i];
         auto& menu = entry.programIndex >= 0 ? factory : categories[entry.category];
-        menu.addItem (i + 1, entry.name, true, entry.name == current);
+        menu.addItem (i + 1, tw::oneLine (entry.name), true, entry.name == current);
     }
 
     juce::PopupMenu menu;
@@ -171,7 +172,7 @@ juce::PopupMenu PresetBar::buildMenu (const std::vector<Entry>& entries) const
     {
         menu.addSectionHeader ("User");
         for (auto& [category, items] : categories)
-            menu.addSubMenu (category, items);
+            menu.addSubMenu (tw::oneLine (category), items);
     }
     menu.addSeparator();
     menu.addItem (saveAsId, "Save as...");

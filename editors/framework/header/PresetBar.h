@@ -89,7 +89,8 @@ public:
 
     /** The menu of these entries: "Factory" with the programs, "User" with one submenu per
         category (case-sensitive order), then "Save as..." and "Open preset folder". An entry's
-        item id is its position + 1; the current sound's items are ticked. */
+        item id is its position + 1; the current sound's items are ticked. Names and categories
+        from preset files are shown on one line (tw::oneLine). */
     juce::PopupMenu buildMenu (const std::vector<Entry>& entries) const;
 
     /** What a menu result does: load entry id - 1 (the name button tells of a failure), open the

@@ -3,6 +3,7 @@
 #include "engine/sources/FrozenSources.h"
 #include "engine/sources/Textures.h"
 #include "framework/UserFolders.h"
+#include "toolkit/style/TextLine.h"
 
 #include <map>
 
@@ -24,7 +25,7 @@ std::map<juce::String, juce::PopupMenu> categories (const ambient::SampleFolder&
     for (int k = 0; k < listed; ++k)
     {
         const auto& file = library.files[(size_t) k];
-        byCategory[library.categoryOf (file)].addItem (k + 1, file.getFileNameWithoutExtension(), true, plays (current, file));
+        byCategory[library.categoryOf (file)].addItem (k + 1, tw::oneLine (file.getFileNameWithoutExtension()), true, plays (current, file));
     }
     return byCategory;
 }
@@ -53,7 +54,7 @@ juce::String folderEmptyText (const juce::File& root)
 {
     const auto separator = juce::File::getSeparatorString();
     return "Folder empty: add files to " + ambient::documentsLabel (separator) + "Tarnwell Sounds" + separator
-           + root.getRelativePathFrom (ambient::userFolder());
+           + tw::oneLine (root.getRelativePathFrom (ambient::userFolder()));
 }
 
 juce::PopupMenu build (int layer, const ambient::SampleFolder& library, const SourceRef& current)
@@ -62,7 +63,7 @@ juce::PopupMenu build (int layer, const ambient::SampleFolder& library, const So
     const auto listed = (int) juce::jmin (library.files.size(), (size_t) maxListedFiles);
 
     juce::PopupMenu menu;
-    menu.addSectionHeader ("Library  (" + library.root.getFileName() + ")");
+    menu.addSectionHeader ("Library  (" + tw::oneLine (library.root.getFileName()) + ")");
 
     auto byCategory = categories (library, current, listed);
     if (listed == 0)
@@ -72,7 +73,7 @@ juce::PopupMenu build (int layer, const ambient::SampleFolder& library, const So
             menu.addItem (it.getItem());
     else
         for (auto& [name, submenu] : byCategory)
-            menu.addSubMenu (name, std::move (submenu), true);
+            menu.addSubMenu (tw::oneLine (name), std::move (submenu), true);
 
     if ((int) library.files.size() > listed)
         menu.addItem (notListedId, "Only the first " + juce::String (listed) + " of "

@@ -15,7 +15,7 @@
     Item ids: library file k is k + 1; built-in j is builtInBase + j; frozen recipe k is
     frozenBase + k; the actions have ids of their own. At most maxListedFiles files are listed,
     so that a file's id never reaches the built-in and action ids; a larger library says so in
-    the menu. */
+    the menu. The names of files and folders are shown on one line (tw::oneLine). */
 namespace halvane::sourceMenu
 {
 constexpr int builtInBase = 100000;
