@@ -7,6 +7,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -51,6 +52,33 @@ BENCH ("file install")
     processor.setSource (0, halvane::SourceRef::fromFile (file));
     pumpUntil ([&] { return ! processor.getSourceStatus (0).isLoading; });
     bench::report ("60 s stereo file, request to install", juce::Time::getMillisecondCounterHiRes() - started, "ms");
+    file.deleteFile();
+}
+
+BENCH ("instance release")
+{
+    // What a host's plug-in scan does to an instance whose library starts with a long file:
+    // releases it while the file decodes. The wall time of the release, the host's wait.
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("minute", ".wav");
+    writeMinuteOfStereo (file);
+    halvane::frozenBank();
+
+    double slowest = 0.0, total = 0.0;
+    constexpr int rounds = 10;
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto processor = std::make_unique<halvane::HalvaneProcessor>();
+        processor->setSource (0, halvane::SourceRef::fromFile (file));
+        processor->setSource (1, halvane::SourceRef::fromFile (file));
+        pumpUntil ([] { return ambient::loaderPool().getNumJobs() <= 2; }); // the first decode runs
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        processor.reset();
+        const auto ms = juce::Time::getMillisecondCounterHiRes() - started;
+        slowest = std::max (slowest, ms);
+        total += ms;
+    }
+    bench::report ("release while a 60 s stereo file decodes, mean", total / rounds, "ms");
+    bench::report ("release while a 60 s stereo file decodes, slowest", slowest, "ms");
     file.deleteFile();
 }
 } // namespace

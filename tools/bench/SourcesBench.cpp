@@ -77,18 +77,24 @@ BENCH ("sources: decoding and analysis")
                        "ms");
     }
 
-    const auto file = juce::File::createTempFile (".wav");
+    juce::WavAudioFormat wav;
+    juce::FlacAudioFormat flac;
+    const auto minute = minuteOfStereo (48000.0);
+    for (auto* format : { (juce::AudioFormat*) &wav, (juce::AudioFormat*) &flac })
     {
-        const auto data = minuteOfStereo (48000.0);
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 24, {}, 0));
-        writer->writeFromAudioSampleBuffer (data->buffer, 0, data->buffer.getNumSamples());
+        const auto file = juce::File::createTempFile (format->getFileExtensions()[0]);
+        {
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                format->createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 24, {}, 0));
+            writer->writeFromAudioSampleBuffer (minute->buffer, 0, minute->buffer.getNumSamples());
+        }
+        bench::report ("decodeAudioFile, 60 s stereo 24-bit " + format->getFileExtensions()[0].substring (1).toUpperCase().toStdString()
+                           + " at 48 kHz",
+                       bestMilliseconds ([&] {
+                           juce::String error;
+                           halvane::decodeAudioFile (file.getFullPathName(), error);
+                       }),
+                       "ms");
+        file.deleteFile();
     }
-    bench::report ("decodeAudioFile, 60 s stereo 24-bit WAV at 48 kHz", bestMilliseconds ([&] {
-                       juce::String error;
-                       halvane::decodeAudioFile (file.getFullPathName(), error);
-                   }),
-                   "ms");
-    file.deleteFile();
 }
