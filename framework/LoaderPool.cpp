@@ -13,4 +13,10 @@ juce::ThreadPool& loaderPool()
     return pool;
 }
 
+bool currentJobShouldStop()
+{
+    const auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    return job != nullptr && job->shouldExit();
+}
+
 } // namespace ambient

@@ -15,4 +15,9 @@ namespace ambient
     under a job that is still running when the module unloads. */
 juce::ThreadPool& loaderPool();
 
+/** True inside a job of the loader pool (or of any JUCE pool) that has been
+    asked to stop: removed from its pool, or its pool destroyed. False on any
+    other thread. Long work in a job asks it now and then and gives up. */
+bool currentJobShouldStop();
+
 } // namespace ambient

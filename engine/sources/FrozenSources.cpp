@@ -2,6 +2,7 @@
 
 #include "engine/master/Reverb.h"
 #include "engine/dsp/Xorshift.h"
+#include "framework/LoaderPool.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -175,18 +176,12 @@ void levelFrozenLoudness (juce::AudioBuffer<float>& buffer)
 
 struct RenderStopped {};
 
-bool currentJobShouldExit()
-{
-    const auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
-    return job != nullptr && job->shouldExit();
-}
-
 FrozenBank renderBank()
 {
     FrozenBank bank;
     for (const auto& recipe : frozenRecipes())
     {
-        auto data = renderFrozen (recipe, currentJobShouldExit);
+        auto data = renderFrozen (recipe, ambient::currentJobShouldStop);
         if (data == nullptr)
             throw RenderStopped {};
         bank.push_back (std::move (data));
