@@ -1,5 +1,6 @@
 #include "engine/sources/AudioFileDecoder.h"
 
+#include "engine/sources/FlacStreamReader.h"
 #include "framework/SampleFiles.h"
 
 #include <algorithm>
@@ -28,6 +29,41 @@ juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, bool co
     return byteSize / bytesPerFrame;
 }
 
+/** Frames per read: a read costs next to nothing beside its decoding, and a decoder that fails
+    where its stream is cut loses at most this much of what the stream held. */
+constexpr int chunkFrames = 4096;
+
+struct FramesRead
+{
+    int frames = 0;
+    /** The decoder failed on the chunk after the frames read. */
+    bool failed = false;
+};
+
+/** Fills the buffer from the reader's start, a chunk at a time. The frames read are those the
+    file really held: a chunk the decoder fails on ends them (JUCE's MP3 reader fails where its
+    stream is cut), and so does a reader that lowers its length to where its stream ran out. */
+FramesRead readFrames (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer)
+{
+    FramesRead read;
+    const auto wanted = buffer.getNumSamples();
+    while (read.frames < wanted)
+    {
+        const auto end = std::min (read.frames + chunkFrames, wanted);
+        // A mono reader fills both channels of a stereo buffer itself.
+        if (! reader.read (&buffer, read.frames, end - read.frames, read.frames, true, true))
+        {
+            read.failed = true;
+            return read;
+        }
+
+        read.frames = (int) std::min ((juce::int64) end, reader.lengthInSamples);
+        if (read.frames < end)
+            break;
+    }
+    return read;
+}
+
 /** At most the first 60 s from the reader, two channels, its overview built. */
 std::shared_ptr<ambient::SampleData> readData (juce::AudioFormatReader& reader, bool compressed,
                                                juce::int64 byteSize, juce::String& error)
@@ -53,16 +89,27 @@ std::shared_ptr<ambient::SampleData> readData (juce::AudioFormatReader& reader, 
 
     auto data = std::make_shared<ambient::SampleData>();
     data->buffer.setSize (2, (int) frames);
-    // A mono reader fills both channels of a stereo buffer itself.
-    if (! reader.read (&data->buffer, 0, (int) frames, 0, true, true))
+    const auto read = readFrames (reader, data->buffer);
+    if (read.frames < 4)
     {
-        error = loadFailure::unreadable;
+        error = read.failed && read.frames == 0 ? loadFailure::unreadable : loadFailure::empty;
         return nullptr;
     }
 
+    if (read.frames < frames)
+        data->buffer.setSize (2, read.frames, true);
     data->sampleRate = rate;
     data->buildOverview();
     return data;
+}
+
+/** The format's reader for the stream, which it takes over. FLAC gets a reader of its own that
+    finds where a stream really ends; JUCE's fills the missing part with silence. */
+juce::AudioFormatReader* openReader (juce::AudioFormat& format, juce::InputStream* stream)
+{
+    if (dynamic_cast<juce::FlacAudioFormat*> (&format) != nullptr)
+        return createFlacStreamReader (stream).release();
+    return format.createReaderFor (stream, true);
 }
 
 using ReaderPtr = std::unique_ptr<juce::AudioFormatReader>;
@@ -123,7 +170,7 @@ std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, 
                 continue;
 
             const auto byteSize = stream->getTotalLength();
-            if (ReaderPtr reader { format->createReaderFor (stream.release(), true) })
+            if (ReaderPtr reader { openReader (*format, stream.release()) })
             {
                 auto data = readData (*reader, format->isCompressed(), byteSize, error);
                 if (data != nullptr)
@@ -147,7 +194,7 @@ std::shared_ptr<ambient::SampleData> decodeAudioData (const void* bytes, size_t 
         for (auto* format : formatManager())
         {
             auto* stream = new juce::MemoryInputStream (bytes, size, false);
-            if (ReaderPtr reader { format->createReaderFor (stream, true) })
+            if (ReaderPtr reader { openReader (*format, stream) })
                 return readData (*reader, format->isCompressed(), (juce::int64) size, error);
         }
 

@@ -23,10 +23,13 @@ inline const char* const empty = "File is empty";
 } // namespace loadFailure
 
 /** Decodes at most the first 60 s of an audio file into two-channel data with
-    its overview built. On failure returns null and sets error to "File not
-    found" (empty, relative, missing, a folder or not a plain file), "Unsupported
-    or unreadable file" (no reader, a corrupt header, or not enough memory) or
-    "File is empty" (3 frames or fewer). Never throws. Loader thread only. */
+    its overview built: the frames the file really holds, which may be fewer
+    than its header claims (a file cut short ends where its audio ends, never
+    in silence put in its place). On failure returns null and sets error to
+    "File not found" (empty, relative, missing, a folder or not a plain file),
+    "Unsupported or unreadable file" (no reader, a corrupt header, no frame
+    the decoder could read, or not enough memory) or "File is empty" (3
+    frames or fewer). Never throws. Loader thread only. */
 std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, juce::String& error);
 
 /** The same decoding from memory, each format tried in turn: for embedded data

@@ -119,6 +119,67 @@ std::vector<float> toneSamples (int frames, int channels = 1)
     return s;
 }
 
+/** The bytes of a file written by one of JUCE's writers. */
+juce::MemoryBlock encoded (juce::AudioFormat& format, double rate, int channels, int frames, int bits)
+{
+    const auto file = juce::File::createTempFile (format.getFileExtensions()[0]);
+    writeTone (format, file, rate, channels, frames, bits);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    file.deleteFile();
+    return bytes;
+}
+
+/** The length of a FLAC stream's "fLaC" mark and metadata blocks: where its first frame starts. */
+size_t flacHeaderSize (const juce::MemoryBlock& flac)
+{
+    const auto* bytes = static_cast<const uint8_t*> (flac.getData());
+    size_t pos = 4;
+    for (bool last = false; ! last && pos + 4 <= flac.getSize();)
+    {
+        last = (bytes[pos] & 0x80) != 0;
+        pos += 4 + (((size_t) bytes[pos + 1] << 16) | ((size_t) bytes[pos + 2] << 8) | bytes[pos + 3]);
+    }
+    return pos;
+}
+
+juce::MemoryBlock firstBytes (const juce::MemoryBlock& bytes, size_t size)
+{
+    return juce::MemoryBlock (bytes.getData(), std::min (size, bytes.getSize()));
+}
+
+/** The frames from JUCE's own reader for the format, as they were decoded before. */
+juce::AudioBuffer<float> juceDecode (juce::AudioFormat& format, const juce::MemoryBlock& bytes)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        format.createReaderFor (new juce::MemoryInputStream (bytes, false), true));
+    juce::AudioBuffer<float> out (2, reader != nullptr ? (int) reader->lengthInSamples : 0);
+    out.clear(); // a read that fails leaves the copy of a mono channel undone
+    if (reader != nullptr)
+        reader->read (&out, 0, out.getNumSamples(), 0, true, true);
+    return out;
+}
+
+/** The frames up to the last one that is not silent. */
+int soundingFrames (const juce::AudioBuffer<float>& buffer)
+{
+    for (int k = buffer.getNumSamples(); --k >= 0;)
+        if (buffer.getSample (0, k) != 0.0f || buffer.getSample (1, k) != 0.0f)
+            return k + 1;
+    return 0;
+}
+
+bool samePrefix (const juce::AudioBuffer<float>& decoded, const juce::AudioBuffer<float>& whole)
+{
+    const auto n = (size_t) decoded.getNumSamples();
+    if (n > (size_t) whole.getNumSamples())
+        return false;
+    for (int c = 0; c < 2; ++c)
+        if (std::memcmp (decoded.getReadPointer (c), whole.getReadPointer (c), n * sizeof (float)) != 0)
+            return false;
+    return true;
+}
+
 /** Frequency of channel 0 from its sign changes over the middle half. */
 double frequencyOf (const ambient::SampleData& data)
 {
@@ -341,6 +402,71 @@ TEST (SampleDecode, MemoryAndFileDecodingAgree)
         EXPECT_EQ (std::memcmp (fromFile->buffer.getReadPointer (c), fromMemory->buffer.getReadPointer (c),
                                 sizeof (float) * (size_t) fromFile->buffer.getNumSamples()), 0);
     EXPECT_TRUE (fromMemory->path.isEmpty());
+}
+
+// The two files that once loaded as silence without a sign: a FLAC of nothing but its header
+// (its STREAMINFO still claiming every frame) and one cut short, whose missing part came back as
+// silence. A cut MP3, which JUCE's reader fails on where the cut is, plays what it holds too.
+TEST (SampleDecode, AFileHoldingLessThanItsHeaderClaimsEndsWhereItsAudioEnds)
+{
+    juce::FlacAudioFormat flac;
+    juce::MP3AudioFormat mp3;
+    constexpr int frames = 5 * 44100;
+    const auto wholeFlac = encoded (flac, 44100.0, 2, frames, 16);
+    juce::MemoryBlock wholeMp3;
+    ASSERT_TRUE (juce::File (SELVINT_SOURCE_DIR "/tests/fixtures/tone.mp3").loadFileAsData (wholeMp3));
+
+    struct Case { const char* what; juce::AudioFormat& format; juce::MemoryBlock whole; size_t keptBytes; const char* error; };
+    const Case cases[] = {
+        { "FLAC header only", flac, wholeFlac, flacHeaderSize (wholeFlac), "File is empty" },
+        { "FLAC cut to 40 %", flac, wholeFlac, wholeFlac.getSize() * 2 / 5, "" },
+        { "whole FLAC", flac, wholeFlac, wholeFlac.getSize(), "" },
+        { "MP3 cut to 60 %", mp3, wholeMp3, wholeMp3.getSize() * 3 / 5, "" },
+    };
+
+    ScratchFolder scratch;
+    for (const auto& c : cases)
+    {
+        const auto kept = firstBytes (c.whole, c.keptBytes);
+        const auto file = scratch / (juce::String ("cut") + c.format.getFileExtensions()[0]).toRawUTF8();
+        ASSERT_TRUE (file.replaceWithData (kept.getData(), kept.getSize()));
+
+        juce::String error;
+        const auto data = halvane::decodeAudioFile (file.getFullPathName(), error);
+        EXPECT_EQ (error, c.error) << c.what;
+        if (*c.error != 0)
+        {
+            EXPECT_EQ (data, nullptr) << c.what;
+            EXPECT_EQ (loadError (file.getFullPathName()), c.error) << c.what << ": a failed load";
+            continue;
+        }
+
+        ASSERT_NE (data, nullptr) << c.what;
+        // JUCE's readers give what the kept bytes hold, then silence (or fail) where they end.
+        const auto held = soundingFrames (juceDecode (c.format, kept));
+        const auto n = data->buffer.getNumSamples();
+        EXPECT_LE (n, held) << c.what;
+        EXPECT_GT (n, held - 4096) << c.what << ": at most the read that the cut went through is lost";
+        EXPECT_TRUE (samePrefix (data->buffer, juceDecode (c.format, c.whole))) << c.what << ": the whole file's samples";
+        EXPECT_GT (data->buffer.getRMSLevel (0, n - 256, 256), 0.1f) << c.what << ": no silence at the end";
+    }
+}
+
+// The FLAC reader of our own gives the samples JUCE's gave, so that no sound changes.
+TEST (SampleDecode, FlacDecodesToTheSamplesJucesReaderGives)
+{
+    juce::FlacAudioFormat flac;
+    struct Case { int channels, bits; };
+    for (const auto c : { Case { 1, 16 }, Case { 2, 16 }, Case { 2, 24 }, Case { 6, 24 } })
+    {
+        const auto bytes = encoded (flac, 48000.0, c.channels, 20000, c.bits);
+        juce::String error;
+        const auto data = halvane::decodeAudioData (bytes.getData(), bytes.getSize(), error);
+        ASSERT_NE (data, nullptr) << c.channels << " channels: " << error;
+        const auto theirs = juceDecode (flac, bytes);
+        EXPECT_EQ (data->buffer.getNumSamples(), 20000);
+        EXPECT_TRUE (samePrefix (data->buffer, theirs)) << c.channels << " channels, " << c.bits << " bits";
+    }
 }
 
 } // namespace

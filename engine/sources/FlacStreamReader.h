@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+namespace halvane
+{
+
+/** A reader of FLAC streams that finds where a stream really ends. JUCE's own FLAC reader fills
+    whatever a stream lacks with silence, so that a file cut short, or one of nothing but its
+    header, reads as the length the header claims. This one reads forward from the start only;
+    when the stream runs out before that length it fills the rest of the read with silence, as
+    JUCE's does, and lowers lengthInSamples to the frames the stream held. A stream that does not
+    say its length claims as many frames as a reader can be asked for, until it ends.
+
+    Takes over the stream; null, with the stream deleted, when it is not FLAC. The samples are
+    JUCE's FLAC reader's to the bit. Loader thread (any one thread per reader). */
+std::unique_ptr<juce::AudioFormatReader> createFlacStreamReader (juce::InputStream* stream);
+
+} // namespace halvane
