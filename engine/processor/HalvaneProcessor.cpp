@@ -34,7 +34,7 @@ HalvaneProcessor::HalvaneProcessor()
     textureLibrary.scan();
     ++sourceGeneration;
     applyProgramSources (0);
-    submitBankRender();
+    loaderClient.submitBankRender();
     // Last: on Linux the host may construct on a thread other than the one running the timer.
     startTimer (500);
 }

@@ -49,7 +49,8 @@ public:
 
     /** Asks a layer (0..2; others are ignored) to play a source: a built-in or none switches at
         once, a recently loaded file or frozen render is reused, anything else is loaded on the
-        loader thread while the layer keeps sounding its previous source. Any thread. */
+        loader thread while the layer keeps sounding its previous source. A load the layer had
+        under way is stopped: its result would be stale. Any thread. */
     void setSource (int layer, SourceRef ref);
     /** The source last asked for on a layer (0..2). */
     SourceRef getSource (int layer) const;
@@ -115,6 +116,7 @@ private:
     LoadRequest requestFor (int layer);
     juce::String installedStatusText (const LoadedSource& source) const;
 
+    /** First, so that it goes last: the processor's loader jobs end with it. */
     LoaderClient loaderClient;
     ParameterPointers pointers;
     std::array<LayerSlot, numLayers> slots;

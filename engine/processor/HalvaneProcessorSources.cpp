@@ -49,6 +49,8 @@ void HalvaneProcessor::setSource (int layer, SourceRef ref)
     auto& slot = slots[(size_t) layer];
     slot.ref = std::move (ref);
     ++slot.requestSerial;
+    // Whatever the layer was loading is stale now: its result would be dropped on arrival.
+    loaderClient.stopJobs (layer);
     const auto isTexture = layer == textureLayer;
 
     switch (slot.ref.kind())
@@ -77,7 +79,7 @@ void HalvaneProcessor::setSource (int layer, SourceRef ref)
                 break;
             }
             showLoading (slot.status, frozenName (slot.ref.frozenIndex), "Rendering...");
-            submitFrozenJob (requestFor (layer), slot.ref.frozenIndex, isTexture);
+            loaderClient.submitFrozenJob (requestFor (layer), slot.ref.frozenIndex, isTexture);
             break;
 
         case SourceRef::Kind::file:
@@ -87,7 +89,7 @@ void HalvaneProcessor::setSource (int layer, SourceRef ref)
                 break;
             }
             showLoading (slot.status, nameWithoutExtension (slot.ref.file.getFullPathName()), "Loading...");
-            submitFileJob (requestFor (layer), isTexture);
+            loaderClient.submitFileJob (requestFor (layer), isTexture);
             break;
     }
 

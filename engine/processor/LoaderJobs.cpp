@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <mutex>
+#include <optional>
 
 namespace halvane
 {
@@ -20,8 +20,14 @@ namespace
 {
 const char* const renderStopped = "Render stopped";
 
-/** As long as the pool itself waits for a job at module unload. */
-constexpr int drainTimeoutMs = 5000;
+/** The longest a client's end waits for its running job. A job sees a stop within a chunk of
+    decoding, a pass of analysis over a minute of audio or a slice of a render, all well under
+    this even in a sanitizer build; only a decoder stuck inside one call could take longer, and
+    then the host should not hang on it: the job goes on alone, touching nothing of the client's
+    and posting nothing, and the pool waits for it at module unload. */
+constexpr int stopTimeoutMs = 2000;
+
+constexpr int noLayer = -1;
 
 /** Runs a job's work so that nothing escapes the loader thread: a failed allocation for a
     huge file is an unreadable file, not a crash of the host. */
@@ -37,29 +43,58 @@ LoadResult guarded (const std::function<LoadResult()>& work)
     }
 }
 
-void submit (LoadRequest request, std::function<LoadResult()> work)
+/** A job of the loader pool that knows whose it is and for which layer. */
+class LoaderJob final : public juce::ThreadPoolJob
 {
-    ambient::loaderPool().addJob ([request = std::move (request), work = std::move (work)]() mutable
+public:
+    LoaderJob (const LoaderClient& owner, int jobLayer, std::function<void()> jobWork)
+        : juce::ThreadPoolJob ("loader"), client (&owner), layer (jobLayer), work (std::move (jobWork))
+    {
+    }
+
+    JobStatus runJob() override
     {
         // The loader thread has no flush-to-zero of its own; analysis and renders need it.
         const juce::ScopedNoDenormals noDenormals;
-        auto result = guarded (work);
+        work();
+        return jobHasFinished;
+    }
+
+    const LoaderClient* const client;
+    const int layer;
+
+private:
+    const std::function<void()> work;
+};
+
+/** A client's jobs: all of them, or those of one layer. */
+struct JobsOf final : juce::ThreadPool::JobSelector
+{
+    JobsOf (const LoaderClient& owner, std::optional<int> onlyLayer) : client (&owner), layer (onlyLayer) {}
+
+    bool isJobSuitable (juce::ThreadPoolJob* job) override
+    {
+        const auto* loaderJob = dynamic_cast<const LoaderJob*> (job);
+        return loaderJob != nullptr && loaderJob->client == client && (! layer || loaderJob->layer == *layer);
+    }
+
+    const LoaderClient* const client;
+    const std::optional<int> layer;
+};
+
+/** A load's work, run so that its result comes back as the completed request, unless the job
+    was stopped: then nobody wants it. */
+std::function<void()> answering (LoadRequest request, std::function<LoadResult()> load)
+{
+    return [request = std::move (request), load = std::move (load)]() mutable
+    {
+        auto result = guarded (load);
+        if (ambient::currentJobShouldStop())
+            return;
         request.source = std::move (result.source);
         request.error = std::move (result.error);
         juce::MessageManager::callAsync ([request = std::move (request)] { request.deliver(); });
-    });
-}
-
-struct Clients
-{
-    std::mutex lock;
-    int count = 0;
-};
-
-Clients& clients()
-{
-    static Clients instance;
-    return instance;
+    };
 }
 } // namespace
 
@@ -73,9 +108,12 @@ void LoadRequest::deliver() const
 LoadResult loadFileSource (const juce::String& path, bool isTexture)
 {
     LoadResult result;
-    auto data = decodeAudioFile (path, result.error);
+    auto data = decodeAudioFile (path, result.error, ambient::currentJobShouldStop);
     const auto name = data != nullptr ? data->name : juce::String();
-    result.source = analyseSource (std::move (data), name, path, isTexture, result.error, -1);
+    result.source = analyseSource (std::move (data), name, path, isTexture, result.error, -1,
+                                   ambient::currentJobShouldStop);
+    if (ambient::currentJobShouldStop())
+        return { nullptr, loadFailure::stopped };
 
     // Looked at again: the file may have gone while it was decoded. The source, if any, decides.
     if (! ambient::existingFileAt (path))
@@ -91,35 +129,15 @@ LoadResult loadFrozenSource (int recipe, bool isTexture)
         return { nullptr, renderStopped };
 
     LoadResult result;
-    result.source = analyseSource ((*bank)[(size_t) r], frozenName (r), {}, isTexture, result.error, r);
+    result.source = analyseSource ((*bank)[(size_t) r], frozenName (r), {}, isTexture, result.error, r,
+                                   ambient::currentJobShouldStop);
+    if (ambient::currentJobShouldStop())
+        return { nullptr, renderStopped };
     return result;
-}
-
-void submitFileJob (LoadRequest request, bool isTexture)
-{
-    auto path = request.path;
-    submit (std::move (request), [path, isTexture] { return loadFileSource (path, isTexture); });
-}
-
-void submitFrozenJob (LoadRequest request, int recipe, bool isTexture)
-{
-    request.path = {};
-    submit (std::move (request), [recipe, isTexture] { return loadFrozenSource (recipe, isTexture); });
-}
-
-void submitBankRender()
-{
-    ambient::loaderPool().addJob ([]
-    {
-        const juce::ScopedNoDenormals noDenormals;
-        frozenBank();
-    });
 }
 
 LoaderClient::LoaderClient()
 {
-    const std::lock_guard<std::mutex> guard (clients().lock);
-    ++clients().count;
     // Made before the pool where possible: statics die in the reverse order of their making.
     formatManager();
     ambient::loaderPool();
@@ -127,9 +145,38 @@ LoaderClient::LoaderClient()
 
 LoaderClient::~LoaderClient()
 {
-    const std::lock_guard<std::mutex> guard (clients().lock);
-    if (--clients().count == 0)
-        ambient::loaderPool().removeAllJobs (true, drainTimeoutMs);
+    JobsOf mine (*this, std::nullopt);
+    ambient::loaderPool().removeAllJobs (true, stopTimeoutMs, &mine);
+}
+
+void LoaderClient::submitFileJob (LoadRequest request, bool isTexture)
+{
+    const auto layer = request.layer;
+    auto path = request.path;
+    submit (layer, answering (std::move (request), [path, isTexture] { return loadFileSource (path, isTexture); }));
+}
+
+void LoaderClient::submitFrozenJob (LoadRequest request, int recipe, bool isTexture)
+{
+    const auto layer = request.layer;
+    request.path = {};
+    submit (layer, answering (std::move (request), [recipe, isTexture] { return loadFrozenSource (recipe, isTexture); }));
+}
+
+void LoaderClient::submitBankRender()
+{
+    submit (noLayer, [] { frozenBank(); });
+}
+
+void LoaderClient::stopJobs (int layer)
+{
+    JobsOf layerJobs (*this, layer);
+    ambient::loaderPool().removeAllJobs (true, 0, &layerJobs);
+}
+
+void LoaderClient::submit (int layer, std::function<void()> work)
+{
+    ambient::loaderPool().addJob (new LoaderJob (*this, layer, std::move (work)), true);
 }
 
 } // namespace halvane

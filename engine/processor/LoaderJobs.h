@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace halvane
@@ -40,36 +41,46 @@ struct LoadRequest
 
 /** Decodes at most the first 60 s of an audio file and analyses it. Failures, in the order
     tested: "File not found", "Unsupported or unreadable file", "File is empty", "File too
-    short". Never throws. Loader thread. */
+    short". Inside a loader job that is asked to stop, gives up within a chunk of decoding or a
+    pass of analysis and returns no source and "Loading stopped". Never throws. Loader thread. */
 LoadResult loadFileSource (const juce::String& path, bool isTexture);
 
 /** Analyses the render of a recipe (clamped to the table) from the frozen bank, rendering the
     bank first if nobody has. Loader thread. */
 LoadResult loadFrozenSource (int recipe, bool isTexture);
 
-/** Queues loadFileSource for request.path on the loader thread; its result comes back to the
-    message thread as the completed request. */
-void submitFileJob (LoadRequest request, bool isTexture);
-
-/** The same for a frozen recipe. */
-void submitFrozenJob (LoadRequest request, int recipe, bool isTexture);
-
-/** Queues the frozen bank's one render, so that later frozen requests find it ready. */
-void submitBankRender();
-
-/** Held by each processor: keeps the loader jobs inside the lifetime of the processors that
-    start them. When the last client goes, running jobs are asked to stop (the bank render
-    stops at once) and waited for, and queued ones are dropped, so that no job still runs when
-    the module unloads and destroys the statics the jobs use (the format manager, the bank),
-    which were created after the pool. */
+/** Held by each processor: the loader jobs it starts are its own. A job asked to stop gives up
+    within a chunk of decoding or rendering and posts no result, since whoever stopped it no
+    longer wants one. When the client goes it stops every job of its own, dropping those still
+    queued, and waits for the running one to end: no job outlives its processor, so none still
+    runs when the module unloads and destroys the statics the jobs use (the format manager, the
+    bank), which were created after the pool. Jobs of other clients go on untouched. Message
+    thread or a host thread, as the processor's own calls. */
 class LoaderClient
 {
 public:
     LoaderClient();
     ~LoaderClient();
 
+    /** Queues loadFileSource for request.path on the loader thread; its result comes back to the
+        message thread as the completed request. */
+    void submitFileJob (LoadRequest request, bool isTexture);
+
+    /** The same for a frozen recipe. */
+    void submitFrozenJob (LoadRequest request, int recipe, bool isTexture);
+
+    /** Queues the frozen bank's one render, so that later frozen requests find it ready. */
+    void submitBankRender();
+
+    /** Stops this client's jobs for a layer, whose results a newer request has made stale: a
+        queued one never runs, a running one gives up soon. Returns at once. */
+    void stopJobs (int layer);
+
     LoaderClient (const LoaderClient&) = delete;
     LoaderClient& operator= (const LoaderClient&) = delete;
+
+private:
+    void submit (int layer, std::function<void()> work);
 };
 
 } // namespace halvane

@@ -29,7 +29,8 @@ juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, bool co
     return byteSize / bytesPerFrame;
 }
 
-/** Frames per read: a read costs next to nothing beside its decoding, and a decoder that fails
+/** Frames per read: well under a millisecond of decoding, so that a decode asked to stop stops
+    at once, while a read still costs next to nothing beside its decoding. A decoder that fails
     where its stream is cut loses at most this much of what the stream held. */
 constexpr int chunkFrames = 4096;
 
@@ -38,17 +39,25 @@ struct FramesRead
     int frames = 0;
     /** The decoder failed on the chunk after the frames read. */
     bool failed = false;
+    bool stopped = false;
 };
 
 /** Fills the buffer from the reader's start, a chunk at a time. The frames read are those the
     file really held: a chunk the decoder fails on ends them (JUCE's MP3 reader fails where its
     stream is cut), and so does a reader that lowers its length to where its stream ran out. */
-FramesRead readFrames (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer)
+FramesRead readFrames (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer,
+                       const std::function<bool()>& shouldStop)
 {
     FramesRead read;
     const auto wanted = buffer.getNumSamples();
     while (read.frames < wanted)
     {
+        if (shouldStop && shouldStop())
+        {
+            read.stopped = true;
+            return read;
+        }
+
         const auto end = std::min (read.frames + chunkFrames, wanted);
         // A mono reader fills both channels of a stereo buffer itself.
         if (! reader.read (&buffer, read.frames, end - read.frames, read.frames, true, true))
@@ -66,7 +75,8 @@ FramesRead readFrames (juce::AudioFormatReader& reader, juce::AudioBuffer<float>
 
 /** At most the first 60 s from the reader, two channels, its overview built. */
 std::shared_ptr<ambient::SampleData> readData (juce::AudioFormatReader& reader, bool compressed,
-                                               juce::int64 byteSize, juce::String& error)
+                                               juce::int64 byteSize, juce::String& error,
+                                               const std::function<bool()>& shouldStop)
 {
     const auto rate = reader.sampleRate;
     // A sample size read from a corrupt header (AIFF keeps it as a signed 16-bit
@@ -89,10 +99,11 @@ std::shared_ptr<ambient::SampleData> readData (juce::AudioFormatReader& reader, 
 
     auto data = std::make_shared<ambient::SampleData>();
     data->buffer.setSize (2, (int) frames);
-    const auto read = readFrames (reader, data->buffer);
-    if (read.frames < 4)
+    const auto read = readFrames (reader, data->buffer, shouldStop);
+    if (read.stopped || read.frames < 4)
     {
-        error = read.failed && read.frames == 0 ? loadFailure::unreadable : loadFailure::empty;
+        error = read.stopped ? loadFailure::stopped : read.failed && read.frames == 0 ? loadFailure::unreadable
+                                                                                        : loadFailure::empty;
         return nullptr;
     }
 
@@ -142,7 +153,8 @@ juce::AudioFormatManager& formatManager()
     return manager;
 }
 
-std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, juce::String& error)
+std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, juce::String& error,
+                                                      const std::function<bool()>& shouldStop)
 {
     const auto file = ambient::existingFileAt (path);
     if (! file)
@@ -172,7 +184,7 @@ std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, 
             const auto byteSize = stream->getTotalLength();
             if (ReaderPtr reader { openReader (*format, stream.release()) })
             {
-                auto data = readData (*reader, format->isCompressed(), byteSize, error);
+                auto data = readData (*reader, format->isCompressed(), byteSize, error, shouldStop);
                 if (data != nullptr)
                 {
                     data->path = file->getFullPathName();
@@ -195,7 +207,7 @@ std::shared_ptr<ambient::SampleData> decodeAudioData (const void* bytes, size_t 
         {
             auto* stream = new juce::MemoryInputStream (bytes, size, false);
             if (ReaderPtr reader { openReader (*format, stream) })
-                return readData (*reader, format->isCompressed(), (juce::int64) size, error);
+                return readData (*reader, format->isCompressed(), (juce::int64) size, error, {});
         }
 
         error = loadFailure::unreadable;

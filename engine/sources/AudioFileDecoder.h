@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
 #include <memory>
 
 namespace halvane
@@ -20,6 +21,8 @@ namespace loadFailure
 inline const char* const notFound = "File not found";
 inline const char* const unreadable = "Unsupported or unreadable file";
 inline const char* const empty = "File is empty";
+/** Never shown: whoever asked a decode to stop no longer wants its result. */
+inline const char* const stopped = "Loading stopped";
 } // namespace loadFailure
 
 /** Decodes at most the first 60 s of an audio file into two-channel data with
@@ -29,8 +32,12 @@ inline const char* const empty = "File is empty";
     "File not found" (empty, relative, missing, a folder or not a plain file),
     "Unsupported or unreadable file" (no reader, a corrupt header, no frame
     the decoder could read, or not enough memory) or "File is empty" (3
-    frames or fewer). Never throws. Loader thread only. */
-std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, juce::String& error);
+    frames or fewer). Reads a chunk at a time, well under a millisecond of
+    decoding, and asks shouldStop, when given, before each; once it answers
+    true, returns null with "Loading stopped". Never throws. Loader thread
+    only. */
+std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, juce::String& error,
+                                                      const std::function<bool()>& shouldStop = {});
 
 /** The same decoding from memory, each format tried in turn: for embedded data
     and for fuzzing the decoders. The result has an empty path and name. */

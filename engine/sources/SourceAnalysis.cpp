@@ -188,7 +188,8 @@ std::shared_ptr<LoadedSource> analyseSource (std::shared_ptr<ambient::SampleData
                                              const juce::String& path,
                                              bool isTexture,
                                              juce::String& error,
-                                             int32_t frozenIndex)
+                                             int32_t frozenIndex,
+                                             const std::function<bool()>& shouldStop)
 {
     if (data == nullptr)
         return nullptr;
@@ -215,15 +216,21 @@ std::shared_ptr<LoadedSource> analyseSource (std::shared_ptr<ambient::SampleData
         return source;
     }
 
+    // A minute of audio takes each pass tens of milliseconds: a stop is seen between them.
+    const auto stopped = [&shouldStop] { return shouldStop && shouldStop(); };
     const auto fade = fadeLength (n, source->sampleRate, isTexture);
     source->frames = n - fade;
     buildLoop (*source, in, fade);
     data.reset();
+    if (stopped())
+        return nullptr;
 
     levelLoudness (source->buffer);
+    if (stopped())
+        return nullptr;
+
     if (! isTexture)
         takeRootNote (*source);
-
     makeLoopPreview (*source);
     source->overview = peakOverview (source->buffer.getReadPointer (0), source->buffer.getReadPointer (1), source->frames);
     return source;

@@ -103,8 +103,8 @@ struct Blocker
     ~Blocker() { release->signal(); }
 };
 
-// Whether the deleted processor was the last one (its jobs are stopped and dropped at once) or
-// another lives on (its job runs to the end later), its result is dropped and nothing else moves.
+// Whether the deleted processor was the last one or another lives on, its queued jobs go with it
+// (they never run), no result of its arrives and nothing else moves.
 TEST (LoaderJobs, AProcessorDeletedWithAJobInFlightDropsItsResult)
 {
     testsupport::ScratchFolder files;
@@ -122,11 +122,7 @@ TEST (LoaderJobs, AProcessorDeletedWithAJobInFlightDropsItsResult)
             processor->setSource (1, SourceRef::frozen (3));
             ASSERT_TRUE (processor->getSourceStatus (0).isLoading);
             processor.reset();
-
-            if (! anotherLives)
-            {
-                EXPECT_EQ (ambient::loaderPool().getNumJobs(), 0) << "the last processor leaves no job behind";
-            }
+            EXPECT_EQ (ambient::loaderPool().getNumJobs(), 1) << "the blocker only: no job of the processor is left";
         }
         ASSERT_TRUE (testsupport::drainLoaderAndMessages());
         if (other != nullptr)
@@ -136,6 +132,86 @@ TEST (LoaderJobs, AProcessorDeletedWithAJobInFlightDropsItsResult)
             EXPECT_EQ (other->getSourceStatus (0).name, otherName);
         }
     }
+}
+
+// A host releasing one instance while another plays: the released one's running decode of a
+// large file stops and is waited for, so none of its jobs is left; the other's load goes on.
+TEST (LoaderJobs, AProcessorReleasedWhileItDecodesALargeFileLeavesNoJobBehind)
+{
+    testsupport::ScratchFolder files;
+    testsupport::writeSineWav (files / "large.wav", 2, 60 * 48000);
+    testsupport::writeSineWav (files / "small.wav", 2, 9600);
+    frozenBank(); // so that the processors' bank jobs end at once
+
+    HalvaneProcessor other;
+    auto processor = std::make_unique<HalvaneProcessor>();
+    processor->setSource (0, SourceRef::fromFile (files / "large.wav"));
+    other.setSource (1, SourceRef::fromFile (files / "small.wav"));
+    // The large decode runs (or is about to), the other's small load waits behind it.
+    ASSERT_TRUE (pumpUntil ([] { return ambient::loaderPool().getNumJobs() <= 2; }));
+
+    processor.reset();
+    EXPECT_LE (ambient::loaderPool().getNumJobs(), 1) << "the other's load only";
+    ASSERT_TRUE (testsupport::drainLoaderAndMessages());
+    EXPECT_EQ (other.getSourceStatus (1).name, "small");
+    EXPECT_FALSE (other.getSourceStatus (1).hasError);
+}
+
+// A load inside a job that is asked to stop (its processor going, a newer request for its
+// layer) gives up, and its job posts nothing.
+TEST (LoaderJobs, ALoadGivesUpWhenItsJobIsAskedToStop)
+{
+    testsupport::ScratchFolder files;
+    testsupport::writeSineWav (files / "large.wav", 2, 60 * 48000);
+
+    auto result = std::make_shared<LoadResult>();
+    auto done = std::make_shared<std::atomic<bool>> (false);
+    ambient::loaderPool().addJob ([path = (files / "large.wav").getFullPathName(), result, done]
+    {
+        juce::ThreadPoolJob::getCurrentThreadPoolJob()->signalJobShouldExit(); // as the pool would
+        *result = loadFileSource (path, false);
+        *done = true;
+    });
+    ASSERT_TRUE (pumpUntil ([done] { return done->load(); }));
+    EXPECT_EQ (result->source, nullptr);
+    EXPECT_EQ (result->error, "Loading stopped");
+    EXPECT_TRUE (testsupport::drainLoaderAndMessages());
+}
+
+// A newer request for a layer drops the layer's load still queued: its result would be stale.
+// Other layers' loads stay.
+TEST (LoaderJobs, ANewerRequestForALayerDropsItsQueuedLoad)
+{
+    testsupport::ScratchFolder files;
+    testsupport::writeSineWav (files / "a.wav", 2, 9600);
+    testsupport::writeSineWav (files / "b.wav", 2, 9600);
+    frozenBank();
+
+    HalvaneProcessor processor;
+    ASSERT_TRUE (testsupport::drainLoaderAndMessages());
+    {
+        Blocker blocker;
+        struct Step { int layer; SourceRef ref; int jobsAfter; };
+        const Step steps[] = {
+            { 0, SourceRef::fromFile (files / "a.wav"), 2 },
+            { 0, SourceRef::fromFile (files / "b.wav"), 2 },
+            { 1, SourceRef::fromFile (files / "a.wav"), 3 },
+            { 0, SourceRef::builtIn (3), 2 },
+            { 1, SourceRef::frozen (2), 2 },
+            { 2, SourceRef::fromFile (files / "b.wav"), 3 },
+        };
+        for (const auto& step : steps)
+        {
+            processor.setSource (step.layer, step.ref);
+            EXPECT_EQ (ambient::loaderPool().getNumJobs(), step.jobsAfter) << sourceRefText (step.ref);
+        }
+    }
+    ASSERT_TRUE (testsupport::drainLoaderAndMessages());
+    EXPECT_EQ (processor.getSourceStatus (0).statusText, "Built-in");
+    EXPECT_EQ (processor.getSourceStatus (1).name, "Whiteout");
+    EXPECT_EQ (processor.getSourceStatus (2).name, "b");
+    for (int layer = 0; layer < 3; ++layer)
+        EXPECT_FALSE (processor.getSourceStatus (layer).isLoading || processor.getSourceStatus (layer).hasError) << layer;
 }
 
 // What a plug-in scanner does: processors made and deleted at once, here with loads queued.

@@ -469,4 +469,31 @@ TEST (SampleDecode, FlacDecodesToTheSamplesJucesReaderGives)
     }
 }
 
+// A long decode gives up as soon as it is asked, and reads no further: the loader job's end, or
+// a newer request for its layer, never waits for the rest of a large file.
+TEST (SampleDecode, ADecodeStopsAsSoonAsItIsAsked)
+{
+    ScratchFolder scratch;
+    juce::WavAudioFormat wav;
+    const auto file = scratch / "large.wav";
+    writeTone (wav, file, 48000.0, 2, 60 * 48000, 16);
+
+    for (const int askedAt : { 1, 3 })
+    {
+        int asked = 0;
+        juce::String error;
+        const auto data = halvane::decodeAudioFile (file.getFullPathName(), error, [&] { return ++asked == askedAt; });
+        EXPECT_EQ (data, nullptr) << askedAt;
+        EXPECT_EQ (error, "Loading stopped") << askedAt;
+        EXPECT_EQ (asked, askedAt) << "not a chunk read after the stop";
+    }
+
+    int asked = 0;
+    juce::String error;
+    const auto data = halvane::decodeAudioFile (file.getFullPathName(), error, [&] { return ++asked < 0; });
+    ASSERT_NE (data, nullptr) << error;
+    EXPECT_EQ (data->buffer.getNumSamples(), 60 * 48000);
+    EXPECT_GT (asked, 100) << "asked between chunks all through the file";
+}
+
 } // namespace
