@@ -66,6 +66,76 @@ TEST (AnimatedComponent, AViewThatIsNotShowingIsNotTicked)
     EXPECT_TRUE (view.steps.empty());
 }
 
+/** A window that holds every repaint until its next vertical blank, as JUCE's windows on Windows
+    do, and has none, as there under Wine: only performAnyPendingRepaintsNow() puts what is held
+    on screen. It needs no display. */
+struct HeldRepaintsPeer : juce::ComponentPeer
+{
+    using juce::ComponentPeer::ComponentPeer;
+
+    void repaint (const juce::Rectangle<int>& area) override { held.add (area); }
+    void performAnyPendingRepaintsNow() override
+    {
+        onScreen.add (held);
+        held.clear();
+    }
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible (bool) override {}
+    void setTitle (const juce::String&) override {}
+    void setBounds (const juce::Rectangle<int>& area, bool) override { bounds = area; }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+    void setMinimised (bool) override {}
+    bool isMinimised() const override { return false; }
+    void setFullScreen (bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon (const juce::Image&) override {}
+    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
+    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop (bool) override { return false; }
+    void toFront (bool) override {}
+    void toBehind (juce::ComponentPeer*) override {}
+    bool isFocused() const override { return false; }
+    void grabFocus() override {}
+    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+    void setAlpha (float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return {}; }
+
+    juce::Rectangle<int> bounds;
+    juce::RectangleList<int> held, onScreen;
+};
+
+struct HeldRepaintsWindow : juce::Component
+{
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new HeldRepaintsPeer (*this, styleFlags); }
+};
+
+TEST (AnimatedComponent, WithoutVerticalBlanksTheFallbackPutsTheWindowsRepaintsOnScreen)
+{
+    HeldRepaintsWindow window;
+    tw::AnimatedComponent view; // its tick repaints it
+    juce::Component still;      // a component that repainted once, as a knob's ring does
+    window.setSize (200, 100);
+    window.addAndMakeVisible (view);
+    window.addAndMakeVisible (still);
+    view.setBounds (0, 0, 100, 50);
+    still.setBounds (100, 50, 100, 50);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    auto& peer = dynamic_cast<HeldRepaintsPeer&> (*window.getPeer());
+    peer.performAnyPendingRepaintsNow(); // the window's first picture
+    peer.onScreen.clear();
+
+    still.repaint();
+    const auto shown = [&] { return peer.onScreen.containsRectangle (view.getBounds()) && peer.onScreen.containsRectangle (still.getBounds()); };
+    // The fallback's first tick is due 33 ms after the view was made; the ceiling leaves a loaded
+    // machine under a sanitiser far more than that.
+    EXPECT_TRUE (testsupport::pumpUntil (shown, 5000)) << "the ticks' repaints stayed held";
+}
+
 TEST (AnimatedComponent, TheUnitIsTheScaleOrAFortyEighthOfTheHeight)
 {
     TickRecorder view;

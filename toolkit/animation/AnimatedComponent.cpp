@@ -10,7 +10,10 @@ AnimatedComponent::AnimatedComponent()
       {
           const auto now = clockSeconds();
           if (now - lastFrameClock > 0.2 && showing (now))
+          {
               onFallbackTimer (now);
+              repaintFlush.triggerAsyncUpdate();
+          }
       }),
       frames (this, [this]
       {
@@ -45,6 +48,12 @@ bool AnimatedComponent::showing (double now)
 }
 
 AnimatedComponent::~AnimatedComponent() = default;
+
+void AnimatedComponent::RepaintFlush::handleAsyncUpdate()
+{
+    if (auto* peer = owner.getPeer())
+        peer->performAnyPendingRepaintsNow();
+}
 
 void AnimatedComponent::tick (double)
 {

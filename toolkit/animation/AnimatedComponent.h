@@ -12,9 +12,12 @@ namespace tw
 
     The frame clock is the display's vertical blank. Where none arrives (a platform or window
     without vertical-blank events) a 33 ms timer stands in with steps of 1/30 s, and falls
-    silent again once vertical blanks return. A view that is not showing (hidden, in a hidden
-    parent, minimised, or without a window) is not ticked at all, so a closed or hidden editor
-    costs nothing.
+    silent again once vertical blanks return. A window may hold its repaints until its next
+    vertical blank (JUCE's windows on Windows do, and under Wine or on a display without a
+    vertical-blank source that never comes), so after the timer's ticks the window's pending
+    repaints, this view's and any other's, are put on screen. A view that is not showing
+    (hidden, in a hidden parent, minimised, or without a window) is not ticked at all, so a
+    closed or hidden editor costs nothing.
 
     All of it runs on the message thread. A derived view that has nothing new to show should
     compare its state in tick() and skip the repaint. */
@@ -56,6 +59,19 @@ private:
         std::function<void()> callback;
     };
 
+    /** Puts the window's pending repaints on screen after a fallback tick. It runs as a message
+        of its own, after the timers that fire together (the views' fallbacks do): the first
+        view's flush paints what all of them asked for, and the others find nothing left. */
+    class RepaintFlush : public juce::AsyncUpdater
+    {
+    public:
+        explicit RepaintFlush (juce::Component& c) : owner (c) {}
+        void handleAsyncUpdate() override;
+
+    private:
+        juce::Component& owner;
+    };
+
     static double clockSeconds() noexcept;
 
     /** Whether the view is showing: visible up to a window that is not minimised, the window's
@@ -69,6 +85,7 @@ private:
 
     double lastFrameTime = 0.0;  // the previous vertical blank; 0 before the first
     double lastFrameClock = 0.0; // the counter at the previous vertical blank
+    RepaintFlush repaintFlush { *this };
     Fallback fallback;
     juce::VBlankAttachment frames; // declared last, so it is detached first
 
