@@ -4,7 +4,10 @@
 //   testhost <bundle.vst3> [--info] [--rate HZ] [--block N] [--seconds S]
 //            [--program NAME|NUMBER] [--param NAME|ID=VALUE]...
 //            [--midi FILE.mid | --notes "note:start:length[:velocity],..." | --demo] [--out FILE.wav [--float]]
-//            [--editor [--show S] [--screenshot FILE.png [--shot-at S]]]
+//            [--editor [--show S] [--screenshot FILE.png [--shot-at S] [--must-move CELL]]]
+//
+// --must-move takes a second picture a second after the first (FILE-later.png) and fails unless
+// the pixels of the instrument editor's layout cell CELL differ between the two.
 //
 // The note list may also hold "sustain:start:length", "bend:time:value" and "cc:number:time:value"
 // items. The program is selected first, then each parameter is set in turn, as a host's user would.
@@ -12,6 +15,7 @@
 #include "tools/testhost/DemoPhrase.h"
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/MessageLoop.h"
+#include "tools/testhost/PictureChange.h"
 #include "tools/testhost/PluginHost.h"
 #include "tools/testhost/RealTimePlayer.h"
 #include "tools/xdisplay/QuietXErrors.h"
@@ -30,9 +34,12 @@ int fail (const juce::String& message)
     return 1;
 }
 
+/** How long after the screenshot --must-move takes its second picture. */
+constexpr double laterShotSeconds = 1.0;
+
 struct Options
 {
-    juce::String bundle, notes, midiFile, outFile, screenshotFile;
+    juce::String bundle, notes, midiFile, outFile, screenshotFile, movingCell;
     bool info = false, editor = false, demo = false, secondsGiven = false;
     double showSeconds = 0.0; // 0: until the window is closed
     double shotAtSeconds = 5.0;
@@ -74,6 +81,7 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
         else if (arg == "--show")     options.showSeconds = value().getDoubleValue();
         else if (arg == "--screenshot") options.screenshotFile = value();
         else if (arg == "--shot-at")  options.shotAtSeconds = value().getDoubleValue();
+        else if (arg == "--must-move") options.movingCell = value();
         else if (arg == "--program")  options.program = value();
         else if (arg == "--param")    options.parameters.add (value());
         else if (arg == "--float")    options.floatingPoint = true;
@@ -100,6 +108,11 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
         error = "--show and --shot-at take seconds";
     else if (options.screenshotFile.isNotEmpty() && options.showSeconds > 0.0 && options.shotAtSeconds > options.showSeconds)
         error = "--shot-at lies after the window closes (--show)";
+    else if (options.movingCell.isNotEmpty() && options.screenshotFile.isEmpty())
+        error = "--must-move needs --screenshot";
+    else if (options.movingCell.isNotEmpty() && options.showSeconds > 0.0
+             && options.shotAtSeconds + laterShotSeconds > options.showSeconds)
+        error = "--must-move's second picture lies after the window closes (--show)";
     else if (! options.editor && (options.screenshotFile.isNotEmpty() || options.showSeconds > 0.0))
         error = "--show and --screenshot need --editor";
     return error.isEmpty();
@@ -132,6 +145,49 @@ bool applySound (juce::AudioPluginInstance& plugin, const Options& options, juce
     return true;
 }
 
+/** Takes a picture of the plug-in's view from the screen and writes it; an invalid image, having
+    said why, when there is none to write. */
+juce::Image takePicture (const testhost::EditorWindow& window, const juce::File& file)
+{
+    const auto picture = window.picture();
+    if (picture.isValid() && isOneColour (picture))
+    {
+        fail ("the screenshot shows one colour only: is the window larger than the screen?");
+        return {};
+    }
+    if (! testhost::writePng (file, picture))
+    {
+        fail ("could not take or write the screenshot " + file.getFullPathName());
+        return {};
+    }
+    std::cout << "screenshot " << file.getFullPathName() << " (" << picture.getWidth() << " x "
+              << picture.getHeight() << ", from the X server)" << std::endl;
+    return picture;
+}
+
+/** Whether the editor's layout cell shows other pixels in the later picture; says what it found. */
+bool cellMoved (const juce::Image& first, const juce::Image& later, const juce::String& cellName)
+{
+    const auto cell = testhost::editorCell (cellName, first.getWidth());
+    juce::String fault;
+    if (cell.isEmpty())
+        fault = "the editor's layout has no cell \"" + cellName + "\"";
+    else if (later.getBounds() != first.getBounds())
+        fault = "the later picture has another size";
+    else
+    {
+        const auto changed = testhost::changedPixels (first, later, cell);
+        std::cout << cellName << " " << cell.toString() << ": " << changed << " of " << cell.getWidth() * cell.getHeight()
+                  << " pixels changed in " << laterShotSeconds << " s" << std::endl;
+        if (changed == 0)
+            fault = cellName + " stood still between the two pictures";
+    }
+    if (fault.isEmpty())
+        return true;
+    fail (fault);
+    return false;
+}
+
 // Shows the editor the way a DAW does while its transport plays the notes in a loop: the audio
 // thread renders at the sample clock's pace and the message thread runs the window.
 int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& sequence, const Options& options)
@@ -149,7 +205,10 @@ int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& seque
     player.start();
     const auto opened = juce::Time::getMillisecondCounterHiRes();
     const auto elapsed = [opened] { return (juce::Time::getMillisecondCounterHiRes() - opened) / 1000.0; };
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.screenshotFile);
     bool shot = options.screenshotFile.isEmpty();
+    bool shotLater = options.movingCell.isEmpty();
+    juce::Image first;
     int result = 0;
     while (! closed && (options.showSeconds <= 0.0 || elapsed() < options.showSeconds))
     {
@@ -157,15 +216,16 @@ int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& seque
         if (! shot && elapsed() >= options.shotAtSeconds)
         {
             shot = true;
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.screenshotFile);
-            const auto picture = window->picture();
-            if (picture.isValid() && isOneColour (picture))
-                result = fail ("the screenshot shows one colour only: is the window larger than the screen?");
-            else if (testhost::writePng (file, picture))
-                std::cout << "screenshot " << file.getFullPathName() << " (" << picture.getWidth() << " x "
-                          << picture.getHeight() << ", from the X server)" << std::endl;
-            else
-                result = fail ("could not take or write the screenshot " + file.getFullPathName());
+            first = takePicture (*window, file);
+            result = first.isValid() ? result : 1;
+            shotLater = shotLater || ! first.isValid();
+        }
+        if (shot && ! shotLater && elapsed() >= options.shotAtSeconds + laterShotSeconds)
+        {
+            shotLater = true;
+            const auto later = takePicture (*window, file.getSiblingFile (file.getFileNameWithoutExtension() + "-later"
+                                                                          + file.getFileExtension()));
+            result = later.isValid() && cellMoved (first, later, options.movingCell) ? result : 1;
         }
     }
 
@@ -175,7 +235,7 @@ int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& seque
     const auto stats = player.stats();
     std::cout << "editor shown for " << juce::String (elapsed(), 1) << " s while playing: " << stats.blocks
               << " blocks, " << stats.dropouts << " dropouts" << std::endl;
-    if (! shot)
+    if (! shot || ! shotLater)
         return fail ("the window closed before the screenshot was due");
     return result;
 }
