@@ -6,8 +6,9 @@
 //            [--midi FILE.mid | --notes "note:start:length[:velocity],..." | --demo] [--out FILE.wav [--float]]
 //            [--editor [--show S] [--screenshot FILE.png [--shot-at S] [--must-move CELL]]]
 //
-// --must-move takes a second picture a second after the first (FILE-later.png) and fails unless
-// the pixels of the instrument editor's layout cell CELL differ between the two.
+// --must-move takes a second picture a second after the first, once the notes have played on for
+// a second too (FILE-later.png), and fails unless the pixels of the instrument editor's layout
+// cell CELL differ between the two.
 //
 // The note list may also hold "sustain:start:length", "bend:time:value" and "cc:number:time:value"
 // items. The program is selected first, then each parameter is set in turn, as a host's user would.
@@ -34,7 +35,8 @@ int fail (const juce::String& message)
     return 1;
 }
 
-/** How long after the screenshot --must-move takes its second picture. */
+/** How long after the screenshot --must-move takes its second picture, on the clock and in the
+    notes played. */
 constexpr double laterShotSeconds = 1.0;
 
 struct Options
@@ -209,6 +211,8 @@ int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& seque
     bool shot = options.screenshotFile.isEmpty();
     bool shotLater = options.movingCell.isEmpty();
     juce::Image first;
+    std::int64_t blocksAtFirst = 0;
+    const auto blocksPerLaterShot = (std::int64_t) std::ceil (laterShotSeconds * settings.sampleRate / settings.blockSize);
     int result = 0;
     while (! closed && (options.showSeconds <= 0.0 || elapsed() < options.showSeconds))
     {
@@ -219,8 +223,12 @@ int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& seque
             first = takePicture (*window, file);
             result = first.isValid() ? result : 1;
             shotLater = shotLater || ! first.isValid();
+            blocksAtFirst = player.stats().blocks;
         }
-        if (shot && ! shotLater && elapsed() >= options.shotAtSeconds + laterShotSeconds)
+        // A second apart on the clock and in the phrase: on a loaded machine the audio thread may
+        // stall, and then what the views show stands still with it.
+        if (shot && ! shotLater && elapsed() >= options.shotAtSeconds + laterShotSeconds
+            && player.stats().blocks - blocksAtFirst >= blocksPerLaterShot)
         {
             shotLater = true;
             const auto later = takePicture (*window, file.getSiblingFile (file.getFileNameWithoutExtension() + "-later"
