@@ -1,5 +1,6 @@
 #include "tests/e2e/ConformancePhrases.h"
 #include "tests/e2e/ConformanceSession.h"
+#include "tests/support/WaitUntil.h"
 #include "tools/testhost/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST (ConformanceState, SaveAndRestoreWhileTheAudioThreadPlays)
         juce::MemoryBlock saved;
         session.instance().getStateInformation (saved);
         EXPECT_GT (saved.getSize(), 0u);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_TRUE (testsupport::deliverPostedMessages());
     }
     auto record = playback.stop();
 
@@ -159,7 +160,7 @@ TEST (ConformanceState, ADamagedBlockChangesNothingWhilePlaying)
         const auto state = testhost::hostStateWithBlock (session.instance(), damaged);
         session.instance().setStateInformation (state.getData(), (int) state.getSize());
         EXPECT_NEAR (storedValue (testhost::processorTreeOf (session.instance()), "cutoff"), 450.0, 0.05) << name;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_TRUE (testsupport::deliverPostedMessages());
     }
     Session::expectClean (playback.stop(), "damaged blocks during playback");
 }

@@ -1,3 +1,4 @@
+#include "tests/support/WaitUntil.h"
 #include "tools/testhost/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -54,15 +55,12 @@ TEST (FrozenSource, PlaysOnceTheBankIsReady)
     ASSERT_NE (frozen, nullptr);
     const auto before = playNote (*reference);
 
-    bool installed = false;
+    // Each look renders a note, which the render in the background competes with: look seldom.
     juce::AudioBuffer<float> now;
-    for (int attempt = 0; attempt < 120 && ! installed; ++attempt)
-    {
-        juce::Thread::sleep (250);
+    ASSERT_TRUE (testsupport::pollUntil ([&] {
         now = playNote (*frozen);
-        installed = ! sameAudio (before, now);
-    }
-    ASSERT_TRUE (installed) << "the frozen source never replaced the built-in";
+        return ! sameAudio (before, now);
+    }, 250)) << "the frozen source never replaced the built-in";
 
     EXPECT_GT (now.getMagnitude (0, now.getNumSamples()), 0.001f);
     for (int channel = 0; channel < 2; ++channel)

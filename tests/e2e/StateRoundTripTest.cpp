@@ -1,5 +1,6 @@
 #include "engine/processor/HalvaneProcessor.h"
 #include "tests/e2e/HostedBundle.h"
+#include "tests/support/WaitUntil.h"
 #include "tools/testhost/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -143,11 +144,12 @@ TEST (StateRoundTrip, ParametersSetAfterAProgramOrARestoreKeepTheirValues)
         testhost::setParameterFromText (*attack, "0.01");
         testhost::setParameterFromText (*mix, "0");
 
-        // The blocks after, with the host's message loop turning in between as a DAW's does.
+        // The blocks after, with the host's message loop turning in between as a DAW's does: long
+        // enough each time for the host's 60 Hz timer to hand the changes on to the controller.
         processBlocks (*plugin, 4);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        ASSERT_TRUE (testsupport::letTimersFire (1000 / 60));
         processBlocks (*plugin, 4);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        ASSERT_TRUE (testsupport::letTimersFire (1000 / 60));
 
         EXPECT_NEAR (storedValue (*plugin, "attack"), 0.01, 1e-4) << c.what;
         EXPECT_NEAR (storedValue (*plugin, "rev_mix"), 0.0, 1e-4) << c.what;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 namespace testsupport
 {
 /** Counts the change messages a broadcaster delivers. They arrive asynchronously and coalesce, so
-    read the count through pumped(), which first runs the message loop briefly. */
+    read the count through pumped(), which first delivers every message posted so far. */
 struct ChangeCounter : juce::ChangeListener
 {
     explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
@@ -14,7 +17,7 @@ struct ChangeCounter : juce::ChangeListener
 
     int pumped()
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_TRUE (deliverPostedMessages());
         return messages;
     }
 

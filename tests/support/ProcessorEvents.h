@@ -1,12 +1,15 @@
 #pragma once
 
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
 
 // What a processor told its host and its change listeners: parameter changes, gestures, host
 // display updates and change messages. Change messages arrive asynchronously; read them through
-// changeMessages(), which runs the message loop first.
+// changeMessages(), which first delivers every message posted so far.
 namespace testsupport
 {
 class ProcessorEvents : private juce::AudioProcessorListener, private juce::ChangeListener
@@ -27,7 +30,7 @@ public:
 
     int changeMessages()
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_TRUE (deliverPostedMessages());
         return changes;
     }
 

@@ -1,10 +1,10 @@
 #include "tests/support/SourceFixtures.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include "framework/LoaderPool.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_events/juce_events.h>
 
 #include <cmath>
 
@@ -36,22 +36,8 @@ void writeSineWav (const juce::File& file, int channels, int frames, double samp
     writer->writeFromAudioSampleBuffer (buffer, 0, frames);
 }
 
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return done();
-}
-
 bool drainLoaderAndMessages()
 {
-    if (! pumpUntil ([] { return ambient::loaderPool().getNumJobs() == 0; }))
-        return false;
-
-    // Posted after every earlier message, so that once it runs they have all been delivered.
-    auto delivered = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-    return pumpUntil ([delivered] { return *delivered; });
+    return waitUntil ([] { return ambient::loaderPool().getNumJobs() == 0; }) && deliverPostedMessages();
 }
 } // namespace testsupport

@@ -2,9 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
-
-// Audio files and message-loop pumping for the tests of the layer sources and loader jobs.
+// Audio files, and a wait for the loader's jobs, for the tests of the layer sources and loader jobs.
 namespace testsupport
 {
 /** A fresh folder under the temp directory, removed with everything in it. */
@@ -20,9 +18,6 @@ struct ScratchFolder
 /** Writes a 16-bit WAV of a sine at frequency Hz, amplitude 0.5, on every channel. */
 void writeSineWav (const juce::File& file, int channels, int frames, double sampleRate = 48000.0,
                    double frequency = 220.0);
-
-/** Runs the message loop until done() holds or timeoutMs passed; returns done(). */
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 120000);
 
 /** Runs the message loop until every job of the loader pool has ended and the messages they
     posted were delivered. */

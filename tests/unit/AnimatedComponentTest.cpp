@@ -1,6 +1,6 @@
 #include "toolkit/animation/AnimatedComponent.h"
 
-#include "tests/support/SourceFixtures.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,8 @@ TEST (AnimatedComponent, AViewThatIsNotShowingIsNotTicked)
     TickRecorder view;
     view.setSize (100, 50);
     view.setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    for (int round = 0; round < 3; ++round)
+        ASSERT_TRUE (testsupport::letTimersFire (33));
     EXPECT_TRUE (view.steps.empty());
 }
 
@@ -131,9 +132,8 @@ TEST (AnimatedComponent, WithoutVerticalBlanksTheFallbackPutsTheWindowsRepaintsO
 
     still.repaint();
     const auto shown = [&] { return peer.onScreen.containsRectangle (view.getBounds()) && peer.onScreen.containsRectangle (still.getBounds()); };
-    // The fallback's first tick is due 33 ms after the view was made; the ceiling leaves a loaded
-    // machine under a sanitiser far more than that.
-    EXPECT_TRUE (testsupport::pumpUntil (shown, 5000)) << "the ticks' repaints stayed held";
+    // The fallback's first tick is due 33 ms after the view was made.
+    EXPECT_TRUE (testsupport::waitUntil (shown)) << "the ticks' repaints stayed held";
 }
 
 TEST (AnimatedComponent, TheUnitIsTheScaleOrAFortyEighthOfTheHeight)
@@ -165,22 +165,28 @@ struct AnimatedViewOnDisplay : ::testing::Test
     TickRecorder view;
 };
 
+using testsupport::waitUntil;
+
 TEST_F (AnimatedViewOnDisplay, TicksWhileShowingAndStopsWhenHidden)
 {
-    ASSERT_TRUE (testsupport::pumpUntil ([this] { return view.steps.size() >= 5; }, 5000)) << "no frames on a showing window";
+    ASSERT_TRUE (waitUntil ([this] { return view.steps.size() >= 5; })) << "no frames on a showing window";
     for (const auto step : view.steps)
     {
         EXPECT_GE (step, 0.0);
         EXPECT_LE (step, 0.1);
     }
 
+    // A view beside it in the same window goes on ticking: frames come while the hidden one gets none.
+    TickRecorder beside;
+    window.addAndMakeVisible (beside);
+    beside.setBounds (0, 0, 20, 20);
     view.setVisible (false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // a frame already on its way
+    ASSERT_TRUE (testsupport::deliverPostedMessages()); // a frame already on its way
     const auto ticked = view.steps.size();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    ASSERT_TRUE (waitUntil ([&] { return beside.steps.size() >= 10; })) << "no frames came to the window";
     EXPECT_EQ (view.steps.size(), ticked) << "a hidden view in a showing window";
 
     view.setVisible (true);
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return view.steps.size() > ticked; }, 5000)) << "ticks again once shown";
+    EXPECT_TRUE (waitUntil ([&] { return view.steps.size() > ticked; })) << "ticks again once shown";
 }
 } // namespace animatedTest

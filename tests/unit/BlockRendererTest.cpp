@@ -7,6 +7,7 @@
 #include "engine/processor/HalvaneProcessor.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TemporaryLibrary.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -766,8 +767,7 @@ TEST (BlockRenderer, ChordsOverLongReleaseTailsStealWithoutClicks)
         HalvaneProcessor processor;
         processor.setCurrentProgram (12);
         for (int layer : { 0, 1 })
-            for (int turn = 0; turn < 6000 && processor.getSourceStatus (layer).isLoading; ++turn)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            EXPECT_TRUE (testsupport::waitUntil ([&] { return ! processor.getSourceStatus (layer).isLoading; }));
         EXPECT_EQ (processor.getSourceStatus (0).name, "Permafrost");
         processor.setRateAndBufferSizeDetails (rate, 256);
         processor.prepareToPlay (rate, 256);

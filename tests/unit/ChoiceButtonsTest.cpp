@@ -1,6 +1,7 @@
 #include "toolkit/buttons/ChoiceButtons.h"
 
 #include "tests/support/ParameterHost.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace choiceButtonsTest
 {
 void pumpMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_TRUE (testsupport::deliverPostedMessages());
 }
 
 juce::Button& buttonOf (tw::ChoiceButtons& strip, int index)

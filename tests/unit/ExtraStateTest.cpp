@@ -3,6 +3,7 @@
 #include "tests/support/Fifo.h"
 #include "tests/support/SystemPaths.h"
 #include "tests/support/TemporaryLibrary.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +61,7 @@ juce::ValueTree extraOf (const char* layer0, const char* layer1, const char* lay
 // has settled (loaded or failed).
 bool settle (halvane::HalvaneProcessor& processor, int layer)
 {
-    for (int turn = 0; turn < 6000; ++turn)
-    {
-        if (! processor.getSourceStatus (layer).isLoading)
-            return true;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return false;
+    return testsupport::waitUntil ([&] { return ! processor.getSourceStatus (layer).isLoading; });
 }
 
 TEST (ProgramSources, EveryProgramGivesItsTableRow)

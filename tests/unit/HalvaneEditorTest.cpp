@@ -12,6 +12,7 @@
 #include "tests/support/SourceFixtures.h"
 #include "tests/support/TemporaryLibrary.h"
 #include "tests/support/TextsInBoxes.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ protected:
 
     void waitForLoads()
     {
-        ASSERT_TRUE (testsupport::pumpUntil ([this]
+        ASSERT_TRUE (testsupport::waitUntil ([this]
         {
             for (int layer = 0; layer < 3; ++layer)
                 if (processor.getSourceStatus (layer).isLoading)

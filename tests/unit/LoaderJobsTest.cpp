@@ -3,6 +3,7 @@
 #include "engine/processor/LoaderJobs.h"
 #include "framework/LoaderPool.h"
 #include "tests/support/SourceFixtures.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace
 {
 using namespace halvane;
-using testsupport::pumpUntil;
+using testsupport::waitUntil;
 
 TEST (LoaderJobs, FileFailuresInTheOrderTheyAreTested)
 {
@@ -98,7 +99,7 @@ struct Blocker
                 if (juce::ThreadPoolJob::getCurrentThreadPoolJob()->shouldExit())
                     return;
         });
-        pumpUntil ([this] { return started->load(); });
+        EXPECT_TRUE (waitUntil ([this] { return started->load(); })) << "the loader never started the blocking job";
     }
     ~Blocker() { release->signal(); }
 };
@@ -148,7 +149,7 @@ TEST (LoaderJobs, AProcessorReleasedWhileItDecodesALargeFileLeavesNoJobBehind)
     processor->setSource (0, SourceRef::fromFile (files / "large.wav"));
     other.setSource (1, SourceRef::fromFile (files / "small.wav"));
     // The large decode runs (or is about to), the other's small load waits behind it.
-    ASSERT_TRUE (pumpUntil ([] { return ambient::loaderPool().getNumJobs() <= 2; }));
+    ASSERT_TRUE (waitUntil ([] { return ambient::loaderPool().getNumJobs() <= 2; }));
 
     processor.reset();
     EXPECT_LE (ambient::loaderPool().getNumJobs(), 1) << "the other's load only";
@@ -172,7 +173,7 @@ TEST (LoaderJobs, ALoadGivesUpWhenItsJobIsAskedToStop)
         *result = loadFileSource (path, false);
         *done = true;
     });
-    ASSERT_TRUE (pumpUntil ([done] { return done->load(); }));
+    ASSERT_TRUE (waitUntil ([done] { return done->load(); }));
     EXPECT_EQ (result->source, nullptr);
     EXPECT_EQ (result->error, "Loading stopped");
     EXPECT_TRUE (testsupport::drainLoaderAndMessages());
@@ -259,7 +260,7 @@ TEST (LoaderJobs, AFrozenSourceInstallsOnALayerAndIsReusedAfterwards)
     EXPECT_EQ (processor.getSource (1), SourceRef::frozen (5));
     EXPECT_EQ (processor.getSourceStatus (1).statusText, "Rendering...");
     EXPECT_EQ (processor.getSourceStatus (1).name, "Permafrost");
-    ASSERT_TRUE (pumpUntil ([&] { return ! processor.getSourceStatus (1).isLoading; }));
+    ASSERT_TRUE (waitUntil ([&] { return ! processor.getSourceStatus (1).isLoading; }));
 
     const auto status = processor.getSourceStatus (1);
     EXPECT_EQ (status.name, "Permafrost");

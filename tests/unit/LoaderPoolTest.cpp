@@ -1,5 +1,7 @@
 #include "framework/LoaderPool.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,7 +41,7 @@ TEST (LoaderPool, RunsEveryJobOneAtATimeInSubmissionOrder)
         });
     }
 
-    ASSERT_TRUE (done.wait (20000));
+    ASSERT_TRUE (done.wait (testsupport::waitCeilingMilliseconds));
     EXPECT_FALSE (overlapped);
     std::vector<int> expected (jobs);
     for (int i = 0; i < jobs; ++i)

@@ -7,6 +7,7 @@
 #include "tests/support/LayoutProcessor.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/ProcessorEvents.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -128,9 +129,7 @@ TEST (Knob, AVaryKnobShowsARangeSetElsewhereWithinItsRefresh)
     ambient::Knob random (processor, "t1_rnd", {});
     processor.setVaryRange (processor.vary.indexOf ("cutoff"), 0.25f);
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
-    while (shownRange (cutoff) != 0.25 && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_TRUE (testsupport::waitUntil ([&] { return shownRange (cutoff) == 0.25; }));
     EXPECT_DOUBLE_EQ (shownRange (cutoff), 0.25);
     EXPECT_DOUBLE_EQ (shownRange (random), -1.0);
 }
@@ -206,7 +205,7 @@ TEST (ParamButton, TogglesItsParameterWithOneGesturePerClick)
     EXPECT_EQ (helpSentence (button), "Start each note at a random point of the source");
 
     button.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (testsupport::deliverPostedMessages());
     EXPECT_TRUE (button.getToggleState());
     EXPECT_FLOAT_EQ (processor.getParameter ("t1_rnd")->getValue(), 1.0f);
     EXPECT_EQ (events.gestureBegins.size(), 1u);

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,22 @@ TEST (Platform, EnvironmentVariablesReadAsSetAndEmptyWhenUnset)
 
 TEST (Platform, BothCountersFollowTheClock)
 {
+    using Clock = std::chrono::steady_clock;
+    const auto outerStart = Clock::now();
     const auto ticks = platform::highResolutionCounter();
     const auto milliseconds = platform::millisecondCounter();
     std::this_thread::sleep_for (std::chrono::milliseconds (100));
     const auto seconds = (double) (platform::highResolutionCounter() - ticks)
                        / (double) platform::highResolutionTicksPerSecond();
     const auto elapsed = platform::millisecondCounter() - milliseconds;
+    const auto outer = std::chrono::duration<double> (Clock::now() - outerStart).count();
 
-    // Lower bounds from the sleep; upper ones only catch a wrong unit, however loaded the machine.
+    // Lower bounds from the sleep; upper ones from the steady clock read around both, which took
+    // as long as the machine made it take.
     EXPECT_GE (seconds, 0.09);
-    EXPECT_LT (seconds, 30.0);
+    EXPECT_LE (seconds, outer + 0.002);
     EXPECT_GE (elapsed, 80u) << "the tick may lag by one period";
-    EXPECT_LT (elapsed, 30000u);
+    EXPECT_LE (elapsed, (std::uint32_t) (outer * 1000.0) + 20u) << "the tick may lag by one period";
 }
 
 #if ! JUCE_WINDOWS
@@ -66,8 +71,7 @@ TEST (Platform, AFolderOpensWithItsPathAsOneArgumentAndNoShell)
     scratch.setAsCurrentWorkingDirectory();
 
     platform::openInFileBrowser (folder);
-    for (int wait = 0; wait < 1000 && ! record.existsAsFile(); ++wait)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    EXPECT_TRUE (testsupport::pollUntil ([&] { return record.existsAsFile(); }, 10)) << "the opener never ran";
     previous.setAsCurrentWorkingDirectory();
 
     EXPECT_EQ (record.loadFileAsString(), folder.getFullPathName() + "\n") << "one argument, for the folder only";

@@ -7,6 +7,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SystemPaths.h"
 #include "tests/support/TestProcessor.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -335,7 +336,7 @@ TEST_F (PresetBarTest, SaveDialogResultsWriteOnlyInsideThePresetsFolder)
 TEST_F (PresetBarTest, ShowsThePresetNameAtEveryChangeMessage)
 {
     processor.setCurrentProgram (5);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (testsupport::deliverPostedMessages());
     auto* name = dynamic_cast<juce::Button*> (bar.getChildComponent (3));
     ASSERT_NE (name, nullptr);
     EXPECT_EQ (name->getButtonText(), "Program 5");

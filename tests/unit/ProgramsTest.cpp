@@ -5,6 +5,7 @@
 #include "tests/support/PlainValues.h"
 #include "tests/support/ProcessorEvents.h"
 #include "tests/support/StateTestProcessor.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,7 @@ TEST (Programs, TheBlockAfterAHostThreadsLoadAnnouncesWhatTheHostSetSince)
     announced.values.clear();
     processOneBlock (processor);
     EXPECT_TRUE (announced.values.empty());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (testsupport::deliverPostedMessages());
 }
 
 //==============================================================================

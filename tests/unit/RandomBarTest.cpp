@@ -1,6 +1,7 @@
 #include "editors/framework/header/RandomBar.h"
 
 #include "tests/support/TestProcessor.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ using testsupport::TestProcessor;
 
 void deliverChangeMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (testsupport::deliverPostedMessages());
 }
 
 TEST (RandomBar, UndoAndRedoAreEnabledExactlyWhenThereIsSomewhereToGo)

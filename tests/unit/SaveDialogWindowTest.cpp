@@ -3,9 +3,9 @@
 #include "framework/UserPresets.h"
 
 #include "tests/support/ScopedEnvironment.h"
-#include "tests/support/SourceFixtures.h"
 #include "tests/support/TestEditor.h"
 #include "tests/support/TestProcessor.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace
 {
 using testsupport::TestEditor;
 using testsupport::TestProcessor;
-using testsupport::pumpUntil;
+using testsupport::waitUntil;
 
 bool hasDisplay()
 {
@@ -47,7 +47,7 @@ struct SaveDialogOnDisplay : ::testing::Test
     void TearDown() override
     {
         editor.reset();
-        pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 5000);
+        EXPECT_TRUE (waitUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
     }
 
     testsupport::ScopedTemporaryHome home;
@@ -73,7 +73,7 @@ TEST_F (SaveDialogOnDisplay, SaveWritesTheTypedNameInTheTypedCategory)
     save->triggerClick();
 
     const auto file = ambient::presetsFolder().getChildFile ("Pads").getChildFile ("Night Glass.twpreset");
-    EXPECT_TRUE (pumpUntil ([&] { return file.existsAsFile(); }, 5000));
+    EXPECT_TRUE (waitUntil ([&] { return file.existsAsFile(); }));
     EXPECT_EQ (bar.saveDialog(), nullptr) << "the dialog is gone once dismissed";
     EXPECT_EQ (processor.getPresetName(), "Night Glass");
 }
@@ -87,7 +87,7 @@ TEST_F (SaveDialogOnDisplay, CancelSavesNothing)
     ASSERT_NE (cancel, nullptr);
     cancel->triggerClick();
 
-    EXPECT_TRUE (pumpUntil ([&] { return bar.saveDialog() == nullptr; }, 5000));
+    EXPECT_TRUE (waitUntil ([&] { return bar.saveDialog() == nullptr; }));
     EXPECT_FALSE (ambient::presetsFolder().exists());
 }
 
@@ -96,11 +96,11 @@ TEST_F (SaveDialogOnDisplay, ClosingTheEditorWithTheDialogOpenClosesTheDialog)
     editor->presetBar.showSaveDialog();
     juce::Component::SafePointer<juce::AlertWindow> dialog (editor->presetBar.saveDialog());
     ASSERT_NE (dialog, nullptr);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (testsupport::deliverPostedMessages());
 
     editor.reset();
     EXPECT_EQ (dialog, nullptr);
-    EXPECT_TRUE (pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 5000));
+    EXPECT_TRUE (waitUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
     EXPECT_FALSE (ambient::presetsFolder().exists()) << "the dismissed dialog's handler saved nothing";
 }
 } // namespace

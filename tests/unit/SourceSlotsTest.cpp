@@ -5,6 +5,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceFixtures.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace
 {
 using namespace halvane;
 using Kind = SourceRef::Kind;
-using testsupport::pumpUntil;
+using testsupport::waitUntil;
 
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
@@ -145,7 +146,7 @@ protected:
 
     bool waitLoaded (int layer)
     {
-        return pumpUntil ([this, layer] { return ! processor->getSourceStatus (layer).isLoading; });
+        return waitUntil ([this, layer] { return ! processor->getSourceStatus (layer).isLoading; });
     }
 
     void setParameter (const char* id, float value)

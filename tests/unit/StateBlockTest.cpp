@@ -2,6 +2,7 @@
 #include "tests/support/PlainValues.h"
 #include "tests/support/ProcessorEvents.h"
 #include "tests/support/StateTestProcessor.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ void restore (ambient::BaseProcessor& processor, const juce::MemoryBlock& block)
 
 void pumpMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (testsupport::deliverPostedMessages());
 }
 
 // A sound away from every default, on every kind of parameter and every part of the state.
