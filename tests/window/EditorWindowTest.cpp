@@ -1,4 +1,5 @@
 #include "tests/support/TextsInBoxes.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/window/OffscreenEditor.h"
 #include "tests/window/OwnPicture.h"
 #include "tests/window/Pictures.h"
@@ -31,7 +32,6 @@ TEST (EditorWindow, ShowsWhatThePluginPaintsOffScreen)
     ASSERT_TRUE (session.isLoaded());
     ASSERT_NE (session.open(), nullptr) << "the X server never showed the plug-in's view";
     session.moveAway();
-    Session::settle (300);
 
     EXPECT_TRUE (showsOwnPicture (session, "editor-window"));
 
@@ -77,8 +77,11 @@ TEST (EditorWindow, FollowsTheHostsResizeWithinItsLimits)
         EXPECT_TRUE (Session::settleUntil ([&] {
             const auto view = session.viewOnDisplay();
             return near (view.getWidth(), expectedWidth) && near (view.getHeight(), expectedHeight);
-        }, 5000)) << "the view is " << session.viewOnDisplay().toString() << ", not " << expectedWidth << " x " << expectedHeight;
-        Session::settle (300);
+        })) << "the view is " << session.viewOnDisplay().toString() << ", not " << expectedWidth << " x " << expectedHeight;
+        EXPECT_TRUE (Session::settleUntil ([&] {
+            return session.viewOnDisplay().getWidth() == window->getEditor()->getWidth()
+                   && session.viewOnDisplay().getHeight() == window->getEditor()->getHeight();
+        }));
 
         const auto view = session.viewOnDisplay();
         EXPECT_EQ (view.getWidth(), window->getEditor()->getWidth()) << "the host's window and the plug-in's view disagree";
@@ -112,18 +115,20 @@ TEST (EditorWindow, ClosesAndOpensTwentyTimesWhileSoundPlays)
     {
         ASSERT_NE (session.open(), nullptr) << "opening number " << round;
         session.close();
-        Session::settle (50);
+        ASSERT_TRUE (testsupport::deliverPostedMessages());
     }
-    EXPECT_TRUE (Session::windowsShownSince (windowsBefore).empty()) << "a closed editor left a window on the display";
+    EXPECT_TRUE (Session::settleUntil ([&] { return Session::windowsShownSince (windowsBefore).empty(); }))
+        << "a closed editor left a window on the display";
 
     ASSERT_NE (session.open(), nullptr);
     session.moveAway();
-    Session::settle (300);
     EXPECT_TRUE (showsOwnPicture (session, "editor-reopened"));
+    // However slowly the machine lets it render, the audio thread goes on beside the editor.
+    EXPECT_TRUE (Session::settleUntil ([&] { return session.player().stats().blocks - before.blocks > 100; }))
+        << "the audio thread stalled";
     session.close();
 
     const auto after = session.player().stats();
-    EXPECT_GT (after.blocks - before.blocks, 100) << "the audio thread stalled";
     EXPECT_EQ (after.nonFinite, 0);
     EXPECT_GT (after.peak, 0.01f) << "nothing sounded";
 }
@@ -136,7 +141,6 @@ TEST (EditorWindow, ShowsASoundRestoredFromAnotherThread)
     ASSERT_TRUE (session.isLoaded());
     ASSERT_NE (session.open(), nullptr);
     session.moveAway();
-    Session::settle (300);
 
     auto restored = session.stateTree().createCopy();
     ASSERT_TRUE (restored.isValid());
@@ -150,25 +154,26 @@ TEST (EditorWindow, ShowsASoundRestoredFromAnotherThread)
     // JUCE's host hands a program change on to the plug-in twice, with the next block and to its
     // controller from a 60 Hz timer on the message thread, so the thread waits for each to arrive
     // before it goes on: a restore sent sooner is overtaken by the program it followed.
+    const testsupport::TimerRounds sixtyHertz (1000 / 60);
     std::thread host ([&] {
         for (int program = 3; program <= 12; program += 3)
         {
             session.instance().setCurrentProgram (program);
-            for (int wait = 0; wait < 500 && (int) session.stateTree().getProperty ("preset") != program; ++wait)
-                juce::Thread::sleep (10);
-            juce::Thread::sleep (250);
+            EXPECT_TRUE (testsupport::pollUntil ([&] { return (int) session.stateTree().getProperty ("preset") == program; }))
+                << "program " << program << " never reached the plug-in";
+            const auto seen = sixtyHertz.count();
+            EXPECT_TRUE (testsupport::pollUntil ([&] { return sixtyHertz.count() >= seen + 2; }));
         }
         session.instance().setStateInformation (block.getData(), (int) block.getSize());
         done = true;
     });
     // The message thread runs on meanwhile, as a host's does.
-    const auto finished = Session::settleUntil ([&] { return done.load(); }, 20000);
+    const auto finished = Session::settleUntil ([&] { return done.load(); });
     host.join();
     ASSERT_TRUE (finished);
     EXPECT_NEAR ((double) session.stateTree().getChildWithProperty ("id", "cutoff").getProperty ("value"), 300.0, 0.05);
 
-    EXPECT_TRUE (Session::settleUntil ([&] { return (bool) showsOwnPicture (session, "editor-restored"); }, 2000))
-        << showsOwnPicture (session, "editor-restored").message();
+    EXPECT_TRUE (showsOwnPicture (session, "editor-restored"));
 
     // And the restored sound is not what the window showed before.
     OffscreenEditor earlier (before, session.viewOnDisplay());

@@ -1,3 +1,4 @@
+#include "tests/support/WaitUntil.h"
 #include "tests/window/OffscreenEditor.h"
 #include "tests/window/WindowSession.h"
 
@@ -96,8 +97,8 @@ TEST (HostedInput, AMenuOpensOnAClickAndTakesAChoiceFromTheKeyboard)
         // A long list (the generic editor) shows its choices further down: make the window taller.
         const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
         window->resizeContent (session.viewOnDisplay().getWidth(), display.getHeight() - 2 * session.viewOnDisplay().getY());
-        ASSERT_TRUE (Session::settleUntil ([&] { return session.viewOnDisplay().getHeight() == window->getEditor()->getHeight(); }, 3000));
-        Session::settle (300);
+        ASSERT_TRUE (Session::settleUntil ([&] { return session.viewOnDisplay().getHeight() == window->getEditor()->getHeight(); }));
+        ASSERT_TRUE (testsupport::deliverPostedMessages());
         own = std::make_unique<OffscreenEditor> (session.state(), session.viewOnDisplay());
     }
     auto* box = visibleChoiceBox (*own);
@@ -109,15 +110,20 @@ TEST (HostedInput, AMenuOpensOnAClickAndTakesAChoiceFromTheKeyboard)
     const auto before = Session::shownWindows();
     session.host().take();
     session.click (session.onDisplay (own->boundsInEditor (*box).toFloat().getCentre()));
-    Session::settle (400);
+    EXPECT_TRUE (Session::settleUntil ([&] { return ! Session::windowsShownSince (before).empty(); }))
+        << "no menu window is shown after the click";
     const auto menu = Session::windowsShownSince (before);
-    EXPECT_FALSE (menu.empty()) << "no menu window is shown 400 ms after the click";
 
     session.tapKey ("Down");
     session.tapKey ("Return");
-    Session::settle (300);
-    for (const auto id : Session::windowsShownSince (before))
-        EXPECT_EQ (menu.count (id), 0u) << "the menu is still open";
+    const auto menuOpen = [&] {
+        for (const auto id : Session::windowsShownSince (before))
+            if (menu.count (id) != 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE (Session::settleUntil ([&] { return ! menuOpen(); })) << "the menu is still open";
+    ASSERT_TRUE (testsupport::deliverPostedMessages()); // the menu's answer
 
     const auto changed = changedParameters (session.host().take());
     ASSERT_EQ (changed.size(), 1u) << "the host saw other changes than the one choice";

@@ -1,4 +1,5 @@
 #include "editors/halvane/HalvaneLayout.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/window/OffscreenEditor.h"
 #include "tests/window/OwnPicture.h"
 #include "tests/window/Pictures.h"
@@ -70,7 +71,6 @@ protected:
             ASSERT_EQ (own->layout()->width, halvane::HalvaneLayout::describeLayout().width);
         }
         session().moveAway();
-        Session::settle (200);
         session().host().take();
     }
 
@@ -245,17 +245,16 @@ TEST_F (InstrumentEditor, ADoubleClickPutsAKnobBackToItsDefault)
     EXPECT_NEAR (reso->getValue(), reso->getDefaultValue(), 1.0e-4f);
 }
 
-// A curve is repainted on the editor's 33 ms tick after a value it shows has changed. The ceiling
-// leaves a loaded machine under ASan, where a tick and a repaint can wait long for their turn,
-// many times what a tick needs; each look at the plug-in's own picture takes 200 ms.
-constexpr int curveMilliseconds = 10000;
+// A curve is repainted on the editor's 33 ms tick after a value it shows has changed; the tests
+// wait for it to show the plug-in's own picture, however long a loaded machine lets the tick and
+// the repaint wait for their turn.
 
 // The curves beside the knobs follow them. Without filter drift the filter curve holds still, so
 // that it can be held against the plug-in's own picture of the same sound.
 TEST_F (InstrumentEditor, TheCurvesFollowTheKnobsBesideThem)
 {
     session().parameter ("fdrift_depth")->setValueNotifyingHost (0.0f);
-    ASSERT_TRUE (Session::settleUntil ([&] { return showsOwnCurve ("filter-curve"); }, curveMilliseconds))
+    ASSERT_TRUE (Session::settleUntil ([&] { return showsOwnCurve ("filter-curve"); }))
         << "the filter curve never showed the sound without its drift";
 
     const struct { const char* knob; const char* curve; } pairs[] = { { "cutoff", "filter-curve" }, { "attack", "envelope-curve" } };
@@ -267,7 +266,7 @@ TEST_F (InstrumentEditor, TheCurvesFollowTheKnobsBesideThem)
         session().drag (face, face + juce::Point<int> (0, 60));
         session().moveAway();
 
-        EXPECT_TRUE (Session::settleUntil ([&] { return showsOwnCurve (curve); }, curveMilliseconds))
+        EXPECT_TRUE (Session::settleUntil ([&] { return showsOwnCurve (curve); }))
             << "the " << curve << " does not show the " << knob << " that its knob shows";
         EXPECT_GT (window::compare (shownArea (area), before, {}, window::channelTolerance).differing, 0)
             << "the drag of the " << knob << " did not change the " << curve;
@@ -282,16 +281,22 @@ TEST_F (InstrumentEditor, TheCurvesFollowTheKnobsBesideThem)
 TEST_F (InstrumentEditor, AnUnchangedSoundRedrawsNoCurve)
 {
     session().parameter ("fdrift_depth")->setValueNotifyingHost (0.0f);
-    ASSERT_TRUE (Session::settleUntil ([&] { return showsOwnCurve ("filter-curve"); }, curveMilliseconds))
+    ASSERT_TRUE (Session::settleUntil ([&] { return showsOwnCurve ("filter-curve"); }))
         << "the filter curve never showed the sound without its drift";
 
     xdisplay::DrawnAreas drawn (session().window()->pluginView()->id);
     if (! drawn.watching())
         GTEST_SKIP() << "the display does not tell where a window is drawn";
-    Session::settle (1500); // some 45 ticks of the editor's timer
-
-    const auto areas = drawn.take();
-    EXPECT_FALSE (areas.empty()) << "nothing was drawn at all while the phrase played: the watch sees nothing";
+    // The editor draws its moving parts on its ticks: watch until the server has been told to draw
+    // 45 times over (some 45 ticks of the editor's timer), however long the machine takes for them.
+    std::vector<xdisplay::DrawnAreas::Area> areas;
+    int draws = 0;
+    ASSERT_TRUE (Session::settleUntil ([&] {
+        const auto more = drawn.take();
+        draws += more.empty() ? 0 : 1;
+        areas.insert (areas.end(), more.begin(), more.end());
+        return draws >= 45;
+    })) << "the editor drew " << draws << " times while the phrase played: the watch sees nothing";
     for (const auto* curve : { "filter-curve", "envelope-curve" })
     {
         const auto cell = own->cell (curve).getSmallestIntegerContainer().reduced (1);
@@ -320,13 +325,13 @@ TEST_F (InstrumentEditor, AProgramLoadRedrawsTheCurves)
         before.push_back (shownArea (own->cell (curve).getSmallestIntegerContainer()));
 
     instance.setCurrentProgram (program);
-    ASSERT_TRUE (Session::settleUntil ([&] { return session().stateTree().getProperty ("presetName").toString() == "Hoar Glass"; },
-                                       curveMilliseconds)) << "the program did not load";
+    ASSERT_TRUE (Session::settleUntil ([&] { return session().stateTree().getProperty ("presetName").toString() == "Hoar Glass"; }))
+        << "the program did not load";
 
     for (size_t i = 0; i < std::size (curves); ++i)
     {
         const auto area = own->cell (curves[i]).getSmallestIntegerContainer();
-        EXPECT_TRUE (Session::settleUntil ([&] { return showsOwnCurve (curves[i]); }, curveMilliseconds))
+        EXPECT_TRUE (Session::settleUntil ([&] { return showsOwnCurve (curves[i]); }))
             << "the " << curves[i] << " does not show the program's sound";
         EXPECT_GT (window::compare (shownArea (area), before[i], {}, window::channelTolerance).differing, 0)
             << "the " << curves[i] << " kept the look of the sound before";
@@ -337,26 +342,28 @@ TEST_F (InstrumentEditor, AProgramLoadRedrawsTheCurves)
 TEST_F (EditorHeader, RandomChangesTheSoundAndUndoAndRedoStepThroughIt)
 {
     const auto saved = soundOf (session().stateTree());
-    const auto undoButton = boundsOfNamed ("undo");
-    const auto undoBefore = shownArea (undoButton);
+    const auto undoButton = boundsOfNamed ("undo"), redoButton = boundsOfNamed ("redo");
+    const auto undoBefore = shownArea (undoButton), redoBefore = shownArea (redoButton);
+    const auto lit = [&] (juce::Rectangle<int> button, const juce::Image& before) {
+        return window::compare (shownArea (button), before, {}, window::channelTolerance).differing > 0;
+    };
 
     session().click (centreOfNamed ("Random"));
-    ASSERT_TRUE (Session::settleUntil ([&] { return ! soundOf (session().stateTree()).isEquivalentTo (saved); }, 2000))
+    ASSERT_TRUE (Session::settleUntil ([&] { return ! soundOf (session().stateTree()).isEquivalentTo (saved); }))
         << "Random changed nothing";
     // The plug-in randomises on its own message thread while this one reads the state: take the
-    // random sound once it has all landed. The random bar polls the history every 250 ms.
-    Session::settle (300);
+    // random sound once it has all landed, which the random bar shows as it finds the new step in
+    // the history (it looks every 250 ms) and lights undo.
+    EXPECT_TRUE (Session::settleUntil ([&] { return lit (undoButton, undoBefore); })) << "undo did not light up";
     const auto randomised = soundOf (session().stateTree());
-    EXPECT_GT (window::compare (shownArea (undoButton), undoBefore, {}, window::channelTolerance).differing, 0)
-        << "undo did not light up";
 
     session().click (centreOfNamed ("undo"));
-    EXPECT_TRUE (Session::settleUntil ([&] { return sameSound (soundOf (session().stateTree()), saved); }, 2000))
+    EXPECT_TRUE (Session::settleUntil ([&] { return sameSound (soundOf (session().stateTree()), saved); }))
         << "undo did not bring back the saved sound exactly";
-    Session::settle (300);
+    EXPECT_TRUE (Session::settleUntil ([&] { return lit (redoButton, redoBefore); })) << "redo did not light up";
 
     session().click (centreOfNamed ("redo"));
-    EXPECT_TRUE (Session::settleUntil ([&] { return sameSound (soundOf (session().stateTree()), randomised); }, 2000))
+    EXPECT_TRUE (Session::settleUntil ([&] { return sameSound (soundOf (session().stateTree()), randomised); }))
         << "redo did not bring back the random sound";
 }
 
@@ -366,11 +373,10 @@ TEST_F (EditorHeader, ThePresetBarsNextButtonLoadsTheNextProgram)
 
     session().click (centreOfNamed ("next"));
 
-    EXPECT_TRUE (Session::settleUntil ([&] { return session().instance().getCurrentProgram() == 1; }, 2000))
+    EXPECT_TRUE (Session::settleUntil ([&] { return session().instance().getCurrentProgram() == 1; }))
         << "the host's program parameter did not move to 1";
     EXPECT_EQ (session().stateTree().getProperty ("presetName").toString(), session().instance().getProgramName (1));
     session().moveAway();
-    Session::settle (200);
     EXPECT_TRUE (showsOwnArea (boundsOfNamed ("preset"), "preset-name")) << "the preset bar does not show the program's name";
 }
 
@@ -383,18 +389,19 @@ TEST_F (InstrumentEditor, TheSourceMenuTakesAChoiceFromTheKeyboard)
     const auto shownBefore = Session::shownWindows();
 
     session().click (centreOfCell ("t1-name"));
-    Session::settle (400);
-    EXPECT_FALSE (Session::windowsShownSince (shownBefore).empty()) << "no menu window opened";
+    EXPECT_TRUE (Session::settleUntil ([&] { return ! Session::windowsShownSince (shownBefore).empty(); }))
+        << "no menu window opened";
+    const auto menuWindows = Session::windowsShownSince (shownBefore).size();
     session().tapKey ("Down");
     session().tapKey ("Right");
-    Session::settle (200);
+    EXPECT_TRUE (Session::settleUntil ([&] { return Session::windowsShownSince (shownBefore).size() > menuWindows; }))
+        << "the submenu did not open";
     session().tapKey ("Return");
 
     EXPECT_TRUE (Session::settleUntil ([&] {
         return session().stateTree().getChildWithName ("EXTRA").getProperty ("layer0").toString() != sourceBefore;
-    }, 3000)) << "the layer still plays " << sourceBefore;
+    })) << "the layer still plays " << sourceBefore;
     session().moveAway();
-    Session::settle (300);
     EXPECT_TRUE (showsOwnArea (own->cell ("t1-name").getSmallestIntegerContainer(), "source-name"));
     const auto box = own->cell (halvane::HalvaneLayout::boxCell (0)).getSmallestIntegerContainer();
     EXPECT_TRUE (showsOwnArea (box.withHeight (box.getHeight() / 4), "layer-box-caption"));
@@ -435,8 +442,8 @@ TEST_F (InstrumentEditor, DraggingALayerBoxsRegionEdgeSetsItsLength)
             }
         return false;
     };
-    ASSERT_TRUE (Session::settleUntil (showsEndEdge, 30000)) << "the box never showed the frozen source's region";
-    Session::settle (100);
+    ASSERT_TRUE (Session::settleUntil (showsEndEdge)) << "the box never showed the frozen source's region";
+    ASSERT_TRUE (testsupport::deliverPostedMessages());
     session().host().take();
     session().drag (session().onDisplay ({ plotLeft + plotWidth, y }), session().onDisplay ({ plotLeft + 0.6f * plotWidth, y }));
 

@@ -1,7 +1,9 @@
 #include "tests/window/OffscreenEditor.h"
 
+#include "tests/support/WaitUntil.h"
 #include "toolkit/layout/Editor.h"
-#include "tools/testhost/MessageLoop.h"
+
+#include <gtest/gtest.h>
 
 namespace window
 {
@@ -9,6 +11,9 @@ namespace
 {
 // How much further than its bounds a live control may draw (a knob's ring, a glow).
 constexpr int liveMargin = 3;
+
+// The longest period among the editor's timers: the random bar's look at the history.
+constexpr int editorTimersPeriodMilliseconds = 250;
 
 } // namespace
 
@@ -24,7 +29,13 @@ void OffscreenEditor::follow (const juce::MemoryBlock& pluginState, juce::Rectan
     ownEditor->setSize (size.getWidth(), size.getHeight());
     // The restore finishes on the message thread, sources load on the loader thread, and the
     // editor's timers take the new sound in.
-    testhost::runMessageLoopFor (200);
+    EXPECT_TRUE (testsupport::waitUntil ([this] {
+        for (int layer = 0; layer < halvane::HalvaneProcessor::numLayers; ++layer)
+            if (processor.getSourceStatus (layer).isLoading)
+                return false;
+        return true;
+    })) << "the off-screen instrument's sources never loaded";
+    EXPECT_TRUE (testsupport::letTimersFire (editorTimersPeriodMilliseconds));
 }
 
 OffscreenEditor::~OffscreenEditor()

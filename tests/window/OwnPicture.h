@@ -19,8 +19,9 @@ constexpr int channelTolerance = 6;
 constexpr double differingShareAllowed = 0.002;
 
 /** Lets the off-screen editor follow the hosted one (its state block and size), then compares the
-    pictures outside the live areas, in the whole view or in one area of it; keeps the pictures in
-    the build tree under the stem and prints how far apart they are. */
+    pictures outside the live areas, in the whole view or in one area of it, taking both again
+    until they match or the tests' ceiling passes; keeps the last pictures in the build tree under
+    the stem and prints how far apart they are. */
 ::testing::AssertionResult showsOwnPicture (Session& session, OffscreenEditor& own, const juce::String& stem,
                                             std::optional<juce::Rectangle<int>> area = {});
 } // namespace window

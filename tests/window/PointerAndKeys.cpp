@@ -1,5 +1,7 @@
 #include "tests/window/PointerAndKeys.h"
 
+#include "tests/support/WaitUntil.h"
+
 namespace window::input
 {
 namespace
@@ -9,7 +11,7 @@ bool xdotool (const juce::StringArray& arguments)
     juce::StringArray command { "xdotool" };
     command.addArray (arguments);
     juce::ChildProcess process;
-    return process.start (command, 0) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+    return process.start (command, 0) && process.waitForProcessToFinish (testsupport::waitCeilingMilliseconds) && process.getExitCode() == 0;
 }
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "tests/window/WindowSession.h"
 
 #include "tests/support/HostedParameters.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/window/PointerAndKeys.h"
 #include "tools/testhost/DemoPhrase.h"
-#include "tools/testhost/MessageLoop.h"
 #include "tools/xdisplay/ServerWindows.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,6 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-// Between two steps of a gesture the editor gets this long to take the event in.
-constexpr int eventMilliseconds = 25;
 constexpr int dragSteps = 10;
 
 bool allOneColour (const juce::Image& image)
@@ -69,13 +67,13 @@ testhost::EditorWindow* Session::open()
         const auto view = editorWindow->pluginView();
         return view.has_value() && view->bounds.getWidth() == editor->getWidth()
                && view->bounds.getHeight() == editor->getHeight() && ! allOneColour (editorWindow->picture());
-    }, 10000);
-    if (! shown)
+    });
+    // Then whatever the first paint left for later.
+    if (! shown || ! testsupport::deliverPostedMessages())
     {
         editorWindow.reset();
         return nullptr;
     }
-    settle (200); // whatever the first paint left for later
     return editorWindow.get();
 }
 
@@ -84,21 +82,18 @@ void Session::close()
     editorWindow.reset();
 }
 
-void Session::settle (int milliseconds)
+bool Session::settleUntil (const std::function<bool()>& condition)
 {
-    testhost::runMessageLoopFor (milliseconds);
+    return testsupport::waitUntil (condition);
 }
 
-bool Session::settleUntil (const std::function<bool()>& condition, int milliseconds)
+void Session::takeIn()
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        settle (10);
-    }
-    return true;
+    // xdotool returns once the server has its events, and after a round trip they lie in the
+    // plug-in's connection, which the loop serves together with the messages posted before the
+    // marker that deliverPostedMessages posts; the plug-in's own queue is served alike.
+    xdisplay::roundTrip();
+    EXPECT_TRUE (testsupport::deliverPostedMessages()) << "the message loop never came round";
 }
 
 juce::Rectangle<int> Session::viewOnDisplay() const
@@ -140,14 +135,14 @@ std::set<unsigned long> Session::windowsShownSince (const std::set<unsigned long
 void Session::moveTo (juce::Point<int> point)
 {
     EXPECT_TRUE (input::moveTo (point)) << "xdotool could not move the pointer";
-    settle (eventMilliseconds);
+    takeIn();
 }
 
 void Session::click (juce::Point<int> point, int count)
 {
     moveTo (point);
     EXPECT_TRUE (input::click (count)) << "xdotool could not click";
-    settle (4 * eventMilliseconds);
+    takeIn();
 }
 
 void Session::drag (juce::Point<int> from, juce::Point<int> to, const char* heldKey)
@@ -156,25 +151,25 @@ void Session::drag (juce::Point<int> from, juce::Point<int> to, const char* held
     if (heldKey != nullptr)
     {
         EXPECT_TRUE (input::holdKey (heldKey));
-        settle (eventMilliseconds);
+        takeIn();
     }
     EXPECT_TRUE (input::pressButton());
-    settle (eventMilliseconds);
+    takeIn();
     for (int step = 1; step <= dragSteps; ++step)
         moveTo (from + (to - from) * step / dragSteps);
     EXPECT_TRUE (input::releaseButton());
-    settle (eventMilliseconds);
+    takeIn();
     if (heldKey != nullptr)
     {
         EXPECT_TRUE (input::releaseKey (heldKey));
+        takeIn();
     }
-    settle (4 * eventMilliseconds);
 }
 
 void Session::tapKey (const char* name)
 {
     EXPECT_TRUE (input::tapKey (name)) << "xdotool could not type " << name;
-    settle (2 * eventMilliseconds);
+    takeIn();
 }
 
 void Session::moveAway()

@@ -36,10 +36,9 @@ public:
     void close();
     testhost::EditorWindow* window() const noexcept { return editorWindow.get(); }
 
-    /** Runs the message loop, which serves the plug-in's messages too while its view is open. */
-    static void settle (int milliseconds);
-    /** Runs it until the condition holds, at most for the time given; whether it held. */
-    static bool settleUntil (const std::function<bool()>& condition, int milliseconds);
+    /** Runs the message loop, which serves the plug-in's messages too while its view is open, until
+        the condition holds; false when it has not held by the tests' one ceiling. */
+    [[nodiscard]] static bool settleUntil (const std::function<bool()>& condition);
 
     /** The plug-in's view on the display, as the X server places it (empty when it is not shown). */
     juce::Rectangle<int> viewOnDisplay() const;
@@ -54,7 +53,7 @@ public:
     static std::set<unsigned long> windowsShownSince (const std::set<unsigned long>& before);
 
     // A person's hand on the mouse: moves, presses and releases reach the window through the server,
-    // with the loop run in between so that the editor sees them as they come.
+    // and each returns once the editor has taken it in, so that the editor sees them as they come.
     void moveTo (juce::Point<int> onDisplay);
     void click (juce::Point<int> onDisplay, int count = 1);
     /** Presses at one point, moves to the other in steps and releases, holding a key (an X key
@@ -71,6 +70,9 @@ public:
     juce::ValueTree stateTree() const;
 
 private:
+    /** Returns once the plug-in has handled the input sent so far and the messages that posted. */
+    static void takeIn();
+
     testsupport::TemporaryLibrary library;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<HostEvents> events;

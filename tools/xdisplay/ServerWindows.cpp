@@ -87,6 +87,14 @@ std::vector<WindowGeometry> windowTree (unsigned long window)
     return tree;
 }
 
+void roundTrip()
+{
+    // The server writes out what it owes every client before it waits for more, and it takes a
+    // new connection only in such a wait.
+    if (const auto display = connect())
+        XSync (display.get(), False);
+}
+
 std::vector<WindowGeometry> topLevelWindows()
 {
     std::vector<WindowGeometry> windows;

@@ -23,6 +23,11 @@ struct WindowGeometry
     bottom to top); empty when the window or the display cannot be read. */
 std::vector<WindowGeometry> windowTree (unsigned long window);
 
+/** Returns once the server has handled every request that reached it before, from any client, and
+    has sent on what they made: input that a test sent (xdotool) is then on its way to the window's
+    own connection. On Windows, where input reaches a window's queue as it is sent, at once. */
+void roundTrip();
+
 /** The windows directly on the display (the root window's children), bottom to top. A popup menu
     or any other window a program opens shows up here. */
 std::vector<WindowGeometry> topLevelWindows();

@@ -66,6 +66,8 @@ std::vector<WindowGeometry> windowTree (unsigned long window)
     return tree;
 }
 
+void roundTrip() {}
+
 std::vector<WindowGeometry> topLevelWindows()
 {
     std::vector<WindowGeometry> windows;
