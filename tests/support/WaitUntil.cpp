@@ -6,27 +6,34 @@ namespace testsupport
 {
 namespace
 {
-bool checkUntil (const std::function<bool()>& condition, const std::function<void()>& passTime)
+// Checks, and between checks passes at least the given time, and at least as long as the last
+// check took: a costly check (a picture read from the X server, say) then takes at most half of
+// the thread, and leaves the machine to the work it waits for.
+bool checkUntil (const std::function<bool()>& condition, int leastMilliseconds,
+                 const std::function<void (int milliseconds)>& passTime)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitCeilingMilliseconds;
-    while (! condition())
+    for (;;)
     {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return condition();
-        passTime();
+        const auto checkStart = juce::Time::getMillisecondCounter();
+        if (condition())
+            return true;
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= deadline)
+            return false;
+        passTime (juce::jmax (leastMilliseconds, (int) (now - checkStart)));
     }
-    return true;
 }
 } // namespace
 
 bool waitUntil (const std::function<bool()>& condition)
 {
-    return checkUntil (condition, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); });
+    return checkUntil (condition, 5, [] (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); });
 }
 
 bool pollUntil (const std::function<bool()>& condition, int pollMilliseconds)
 {
-    return checkUntil (condition, [pollMilliseconds] { juce::Thread::sleep (pollMilliseconds); });
+    return checkUntil (condition, pollMilliseconds, [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
 }
 
 bool deliverPostedMessages()
