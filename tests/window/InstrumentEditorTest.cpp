@@ -111,7 +111,7 @@ protected:
     /** A rectangle of the editor as the window shows it now. */
     juce::Image shownArea (juce::Rectangle<int> inEditor) const
     {
-        return session().picture().getClippedImage (inEditor).createCopy();
+        return session().picture (inEditor);
     }
 
     /** Whether a curve's cell shows what the plug-in paints there for the sound it has now (the

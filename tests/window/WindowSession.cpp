@@ -109,9 +109,9 @@ juce::Point<int> Session::onDisplay (juce::Point<float> inEditor) const
     return viewOnDisplay().getPosition() + inEditor.roundToInt();
 }
 
-juce::Image Session::picture() const
+juce::Image Session::picture (std::optional<juce::Rectangle<int>> area) const
 {
-    return editorWindow != nullptr ? editorWindow->picture() : juce::Image();
+    return editorWindow != nullptr ? editorWindow->picture (area) : juce::Image();
 }
 
 std::set<unsigned long> Session::shownWindows()

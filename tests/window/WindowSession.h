@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 // One instance of the built bundle in the host as a DAW's track holds it: the demo phrase playing
@@ -44,8 +45,8 @@ public:
     juce::Rectangle<int> viewOnDisplay() const;
     /** A point of the editor (its own coordinates) on the display. */
     juce::Point<int> onDisplay (juce::Point<float> inEditor) const;
-    /** What the X server shows of the plug-in's view. */
-    juce::Image picture() const;
+    /** What the X server shows of the plug-in's view, or of an area of it in the editor's pixels. */
+    juce::Image picture (std::optional<juce::Rectangle<int>> area = {}) const;
 
     /** The windows shown on the display now (a popup menu is one), by X window id. */
     static std::set<unsigned long> shownWindows();

@@ -70,10 +70,15 @@ std::optional<EditorWindow::ServerView> EditorWindow::pluginView() const
     return innermost;
 }
 
-juce::Image EditorWindow::picture() const
+juce::Image EditorWindow::picture (std::optional<juce::Rectangle<int>> area) const
 {
     const auto view = pluginView();
-    return view.has_value() ? toImage (xdisplay::readWindow (view->id)) : juce::Image();
+    if (! view.has_value())
+        return {};
+    std::optional<xdisplay::WindowArea> part;
+    if (area.has_value())
+        part = xdisplay::WindowArea { area->getX(), area->getY(), area->getWidth(), area->getHeight() };
+    return toImage (xdisplay::readWindow (view->id, part));
 }
 
 void EditorWindow::closeButtonPressed()

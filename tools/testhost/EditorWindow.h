@@ -43,8 +43,9 @@ public:
         view has been mapped. */
     std::optional<ServerView> pluginView() const;
 
-    /** What the X server shows of the plug-in's view (an invalid image when it cannot be read). */
-    juce::Image picture() const;
+    /** What the X server shows of the plug-in's view, or of an area of it in the view's pixels (an
+        invalid image when it cannot be read). */
+    juce::Image picture (std::optional<juce::Rectangle<int>> area = {}) const;
 
     void closeButtonPressed() override;
 

@@ -110,7 +110,7 @@ std::vector<WindowGeometry> topLevelWindows()
     return windows;
 }
 
-WindowPixels readWindow (unsigned long window)
+WindowPixels readWindow (unsigned long window, std::optional<WindowArea> area)
 {
     WindowPixels pixels;
     const auto display = connect();
@@ -123,15 +123,20 @@ WindowPixels readWindow (unsigned long window)
         || attributes.visual->c_class != TrueColor)
         return pixels;
 
+    const auto read = clippedTo (area.value_or (WindowArea { 0, 0, attributes.width, attributes.height }),
+                               attributes.width, attributes.height);
+    if (read.width <= 0 || read.height <= 0)
+        return pixels;
+
     // Everything drawn before this point, by any client, is on the server once it answers.
     XSync (display.get(), False);
-    auto* image = XGetImage (display.get(), (Window) window, 0, 0, (unsigned int) attributes.width,
-                             (unsigned int) attributes.height, AllPlanes, ZPixmap);
+    auto* image = XGetImage (display.get(), (Window) window, read.x, read.y, (unsigned int) read.width,
+                             (unsigned int) read.height, AllPlanes, ZPixmap);
     if (image == nullptr)
         return pixels;
 
-    pixels.width = attributes.width;
-    pixels.height = attributes.height;
+    pixels.width = read.width;
+    pixels.height = read.height;
     pixels.argb.resize ((std::size_t) pixels.width * (std::size_t) pixels.height);
     const auto* visual = attributes.visual;
     for (int y = 0; y < pixels.height; ++y)

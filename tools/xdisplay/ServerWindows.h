@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // What the X server itself knows of a window and the windows inside it: where they lie on the
@@ -38,7 +40,25 @@ struct WindowPixels
     std::vector<std::uint32_t> argb; // row by row from the top, alpha always 0xff
 };
 
-/** The pixels the server shows for a viewable window, its children included; empty when it cannot
-    be read (not mapped, no display, a visual that is not true colour). */
-WindowPixels readWindow (unsigned long window);
+/** A rectangle of a window, in the window's own pixels. */
+struct WindowArea
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+/** The part of the area that lies inside a window of this size (no width or height when none). */
+inline WindowArea clippedTo (WindowArea area, int width, int height)
+{
+    const auto right = std::min (area.x + area.width, width), bottom = std::min (area.y + area.height, height);
+    area.x = std::max (area.x, 0);
+    area.y = std::max (area.y, 0);
+    area.width = right - area.x;
+    area.height = bottom - area.y;
+    return area;
+}
+
+/** The pixels the server shows for a viewable window, its children included, or for an area of it
+    (clipped to the window), which costs only what that area holds; empty when it cannot be read
+    (not mapped, no display, a visual that is not true colour, an area outside the window). */
+WindowPixels readWindow (unsigned long window, std::optional<WindowArea> area = {});
 } // namespace xdisplay

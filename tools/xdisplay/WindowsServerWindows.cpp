@@ -76,11 +76,15 @@ std::vector<WindowGeometry> topLevelWindows()
     return windows;
 }
 
-WindowPixels readWindow (unsigned long id)
+WindowPixels readWindow (unsigned long id, std::optional<WindowArea> area)
 {
     WindowPixels pixels;
     WindowGeometry geometry;
-    if (! describe (windowOf (id), 0, geometry) || ! geometry.viewable || geometry.width <= 0 || geometry.height <= 0)
+    if (! describe (windowOf (id), 0, geometry) || ! geometry.viewable)
+        return pixels;
+    const auto read = clippedTo (area.value_or (WindowArea { 0, 0, geometry.width, geometry.height }),
+                                 geometry.width, geometry.height);
+    if (read.width <= 0 || read.height <= 0)
         return pixels;
 
     GdiFlush();
@@ -88,8 +92,8 @@ WindowPixels readWindow (unsigned long id)
     auto* memory = CreateCompatibleDC (screen);
     BITMAPINFO format {};
     format.bmiHeader.biSize = sizeof (format.bmiHeader);
-    format.bmiHeader.biWidth = geometry.width;
-    format.bmiHeader.biHeight = -geometry.height; // rows from the top
+    format.bmiHeader.biWidth = read.width;
+    format.bmiHeader.biHeight = -read.height; // rows from the top
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
@@ -98,12 +102,12 @@ WindowPixels readWindow (unsigned long id)
     if (bitmap != nullptr)
     {
         auto* previous = SelectObject (memory, bitmap);
-        if (BitBlt (memory, 0, 0, geometry.width, geometry.height, screen, geometry.x, geometry.y, SRCCOPY))
+        if (BitBlt (memory, 0, 0, read.width, read.height, screen, geometry.x + read.x, geometry.y + read.y, SRCCOPY))
         {
             const auto* source = static_cast<const std::uint32_t*> (bits);
-            pixels.width = geometry.width;
-            pixels.height = geometry.height;
-            pixels.argb.assign (source, source + (std::size_t) geometry.width * (std::size_t) geometry.height);
+            pixels.width = read.width;
+            pixels.height = read.height;
+            pixels.argb.assign (source, source + (std::size_t) read.width * (std::size_t) read.height);
             for (auto& pixel : pixels.argb)
                 pixel |= 0xff000000u;
         }
