@@ -62,18 +62,29 @@ void collect (Display* display, Window window, int depth, std::vector<WindowGeom
     forEachChild (display, window, [&] (Window child) { collect (display, child, depth + 1, into); });
 }
 
-// The channel a mask selects, widened to eight bits.
-std::uint32_t channel (unsigned long pixel, unsigned long mask)
+// The channel a mask selects, widened to eight bits; where the mask lies is found once per
+// picture, since a picture holds a million pixels and more.
+class Channel
 {
-    if (mask == 0)
-        return 0;
+public:
+    explicit Channel (unsigned long channelMask) : mask (channelMask)
+    {
+        if (mask == 0)
+            return;
+        while (((mask >> shift) & 1u) == 0)
+            ++shift;
+        top = mask >> shift;
+    }
+
+    std::uint32_t of (unsigned long pixel) const noexcept
+    {
+        return top == 0 ? 0 : (std::uint32_t) ((((pixel & mask) >> shift) * 255u + top / 2u) / top);
+    }
+
+private:
+    unsigned long mask = 0, top = 0;
     int shift = 0;
-    while (((mask >> shift) & 1u) == 0)
-        ++shift;
-    const auto bits = mask >> shift;
-    const auto value = (pixel & mask) >> shift;
-    return (std::uint32_t) ((value * 255u + bits / 2u) / bits);
-}
+};
 } // namespace
 
 std::vector<WindowGeometry> windowTree (unsigned long window)
@@ -138,14 +149,13 @@ WindowPixels readWindow (unsigned long window, std::optional<WindowArea> area)
     pixels.width = read.width;
     pixels.height = read.height;
     pixels.argb.resize ((std::size_t) pixels.width * (std::size_t) pixels.height);
-    const auto* visual = attributes.visual;
+    const Channel red (attributes.visual->red_mask), green (attributes.visual->green_mask), blue (attributes.visual->blue_mask);
     for (int y = 0; y < pixels.height; ++y)
         for (int x = 0; x < pixels.width; ++x)
         {
             const auto pixel = XGetPixel (image, x, y);
             pixels.argb[(std::size_t) y * (std::size_t) pixels.width + (std::size_t) x]
-                = 0xff000000u | (channel (pixel, visual->red_mask) << 16)
-                  | (channel (pixel, visual->green_mask) << 8) | channel (pixel, visual->blue_mask);
+                = 0xff000000u | (red.of (pixel) << 16) | (green.of (pixel) << 8) | blue.of (pixel);
         }
     XDestroyImage (image);
     return pixels;
