@@ -13,10 +13,12 @@
 namespace testsupport
 {
 /** The ceiling of every wait. The slowest thing a test waits for is the one-time render of the
-    frozen sources, about 11 s in the sanitizer build on an idle machine; a shared two-core
-    machine running other builds may take several times that. Three minutes is far above it and
-    still leaves a test room for three hung waits within CTest's 600 s limit for a test. */
-constexpr int waitCeilingMilliseconds = 180 * 1000;
+    frozen sources, about 11 s in the sanitizer build on an idle machine. On two cores with as
+    many busy programs beside the tests, the loader thread that renders gets an eighth of a core
+    beside the open editor and the audio thread, and the render takes minutes. Five minutes is far
+    above that, and below CTest's 600 s limit for a test, so that a test that hangs in one wait
+    fails with its own message; one that hangs in several ends at that limit, failed as well. */
+constexpr int waitCeilingMilliseconds = 300 * 1000;
 
 /** Runs the message loop until the condition holds; false when it has not held by the ceiling.
     Message thread only. */
