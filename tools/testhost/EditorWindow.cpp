@@ -4,10 +4,12 @@
 
 namespace testhost
 {
-namespace
+juce::Image pictureOfWindow (unsigned long window, std::optional<juce::Rectangle<int>> area)
 {
-juce::Image toImage (const xdisplay::WindowPixels& pixels)
-{
+    std::optional<xdisplay::WindowArea> part;
+    if (area.has_value())
+        part = xdisplay::WindowArea { area->getX(), area->getY(), area->getWidth(), area->getHeight() };
+    const auto pixels = xdisplay::readWindow (window, part);
     if (pixels.argb.empty())
         return {};
     juce::Image image (juce::Image::RGB, pixels.width, pixels.height, false, juce::SoftwareImageType());
@@ -17,7 +19,6 @@ juce::Image toImage (const xdisplay::WindowPixels& pixels)
             data.setPixelColour (x, y, juce::Colour (pixels.argb[(size_t) (y * pixels.width + x)]));
     return image;
 }
-} // namespace
 
 EditorWindow::EditorWindow (juce::AudioPluginInstance& plugin, std::function<void()> closeRequested)
     : juce::DocumentWindow (plugin.getName(), juce::Colours::black, juce::DocumentWindow::closeButton, false),
@@ -73,12 +74,7 @@ std::optional<EditorWindow::ServerView> EditorWindow::pluginView() const
 juce::Image EditorWindow::picture (std::optional<juce::Rectangle<int>> area) const
 {
     const auto view = pluginView();
-    if (! view.has_value())
-        return {};
-    std::optional<xdisplay::WindowArea> part;
-    if (area.has_value())
-        part = xdisplay::WindowArea { area->getX(), area->getY(), area->getWidth(), area->getHeight() };
-    return toImage (xdisplay::readWindow (view->id, part));
+    return view.has_value() ? pictureOfWindow (view->id, area) : juce::Image();
 }
 
 void EditorWindow::closeButtonPressed()

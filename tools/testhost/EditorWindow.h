@@ -13,6 +13,10 @@
 // Message thread only.
 namespace testhost
 {
+/** What the X server shows of a window on the display, the windows inside it included: a popup
+    menu's as much as a plug-in view's, or an area of it (an invalid image when it cannot be read). */
+juce::Image pictureOfWindow (unsigned long window, std::optional<juce::Rectangle<int>> area = {});
+
 class EditorWindow : public juce::DocumentWindow
 {
 public:
