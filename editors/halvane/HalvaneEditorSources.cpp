@@ -1,6 +1,7 @@
 #include "editors/halvane/HalvaneEditor.h"
 
 #include "editors/framework/base/AudioFileDrops.h"
+#include "editors/framework/base/Popups.h"
 #include "editors/halvane/sources/SourceMenu.h"
 #include "editors/halvane/sources/SourceTargets.h"
 #include "engine/processor/HalvaneProcessor.h"
@@ -66,15 +67,10 @@ void HalvaneEditor::showMenu()
 
     // Beside the name that was clicked, as a drop-down list opens, rather than over the window.
     auto* anchor = sourceBar.controlFor (sourceNameItems[juce::jlimit (0, 2, layer)]);
-    const auto options = juce::PopupMenu::Options().withTargetComponent (anchor != nullptr ? anchor : this);
 
     // The ids keep naming the files listed now, even if the library is rescanned meanwhile.
-    menu.showMenuAsync (options, [editor = juce::Component::SafePointer<HalvaneEditor> (this),
-                                  files = library.files] (int id)
-    {
-        if (editor != nullptr)
-            editor->handleMenuResult (id, files);
-    });
+    ambient::popups::showMenu (std::move (menu), *this, anchor != nullptr ? *anchor : *this,
+                               [this, files = library.files] (int id) { handleMenuResult (id, files); });
 }
 
 void HalvaneEditor::handleMenuResult (int id, const std::vector<juce::File>& files)

@@ -1,15 +1,20 @@
+#include "editors/framework/base/LookAndFeel.h"
 #include "editors/halvane/HalvaneLayout.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/window/OffscreenEditor.h"
 #include "tests/window/OwnPicture.h"
 #include "tests/window/Pictures.h"
 #include "tests/window/WindowSession.h"
 #include "toolkit/layout/Editor.h"
+#include "tools/testhost/EditorWindow.h"
 #include "tools/xdisplay/DrawnAreas.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 // The instrument editor used as a person uses it: presses, drags, double-clicks and keys sent as X
 // events to the hosted window, at places taken from the editor's solved layout (and, for the
@@ -33,6 +38,32 @@ juce::Component* findNamed (juce::Component& parent, const juce::String& name)
         else if (auto* found = findNamed (*child, name))
             return found;
     return nullptr;
+}
+
+// A menu window shows, or goes, after a few round trips to the X server; a minute is far beyond
+// what a loaded machine under ASan needs.
+constexpr int menuWindowCeilingMs = 60000;
+
+// The window that opened since then, once the server shows one; 0 when none did.
+unsigned long windowOpenedSince (const std::set<unsigned long>& before)
+{
+    unsigned long opened = 0;
+    Session::settleUntil ([&] {
+        const auto added = Session::windowsShownSince (before);
+        opened = added.empty() ? 0 : *added.begin();
+        return opened != 0;
+    }, menuWindowCeilingMs);
+    return opened;
+}
+
+// Whether more than half of a picture is of this colour: a menu's background is.
+bool mostlyOf (const juce::Image& picture, juce::Colour colour)
+{
+    int matching = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            matching += testsupport::channelDistance (picture.getPixelAt (x, y), colour) <= window::channelTolerance ? 1 : 0;
+    return matching > picture.getWidth() * picture.getHeight() / 2;
 }
 
 enum class Needs
@@ -405,6 +436,61 @@ TEST_F (InstrumentEditor, TheSourceMenuTakesAChoiceFromTheKeyboard)
     EXPECT_TRUE (showsOwnArea (own->cell ("t1-name").getSmallestIntegerContainer(), "source-name"));
     const auto box = own->cell (halvane::HalvaneLayout::boxCell (0)).getSmallestIntegerContainer();
     EXPECT_TRUE (showsOwnArea (box.withHeight (box.getHeight() / 4), "layer-box-caption"));
+}
+
+// Every menu the editor opens, and every submenu of it, is drawn in the editor's dark look: the X
+// server shows it filled with the look's menu colour, where a menu that missed the look shows
+// JUCE's blue-grey. The keyboard opens each submenu (down to the next entry, right to open it,
+// left to close it again). The pictures stay in the build tree.
+TEST_F (InstrumentEditor, EveryMenuAndSubmenuIsDrawnInTheEditorsLook)
+{
+    const auto inLook = ambient::LookAndFeel().findColour (juce::PopupMenu::backgroundColourId);
+    const auto inDefaultLook = juce::LookAndFeel_V4().findColour (juce::PopupMenu::backgroundColourId);
+    // What the server shows of a menu window once it is painted, in either look: until then it
+    // may show what lies beneath it.
+    const auto paintedPicture = [&] (unsigned long menuWindow, const juce::String& name)
+    {
+        juce::Image picture;
+        Session::settleUntil ([&] {
+            picture = testhost::pictureOfWindow (menuWindow);
+            return mostlyOf (picture, inLook) || mostlyOf (picture, inDefaultLook);
+        }, menuWindowCeilingMs);
+        window::keep (picture, "menu-" + name);
+        return picture;
+    };
+
+    // The entries that can be chosen, in order, are the submenus named here: the session's library
+    // is empty, so the source menu's first entries are its built-ins and frozen sources.
+    const struct { const char* name; juce::Point<int> opener; std::vector<const char*> submenus; } menus[] = {
+        { "preset", centreOfNamed ("preset"), { "factory" } },
+        { "source", centreOfCell ("t1-name"), { "built-in", "frozen" } },
+    };
+    for (const auto& menu : menus)
+    {
+        SCOPED_TRACE (menu.name);
+        const auto beforeMenu = Session::shownWindows();
+        session().click (menu.opener);
+        const auto shown = windowOpenedSince (beforeMenu);
+        ASSERT_NE (shown, 0u) << "no menu window opened";
+        EXPECT_TRUE (mostlyOf (paintedPicture (shown, menu.name), inLook)) << "the menu is not drawn in the editor's look";
+
+        for (const auto* submenu : menu.submenus)
+        {
+            SCOPED_TRACE (submenu);
+            session().tapKey ("Down");
+            const auto beforeSubmenu = Session::shownWindows();
+            session().tapKey ("Right");
+            const auto opened = windowOpenedSince (beforeSubmenu);
+            ASSERT_NE (opened, 0u) << "the submenu did not open";
+            EXPECT_TRUE (mostlyOf (paintedPicture (opened, juce::String (menu.name) + "-" + submenu), inLook))
+                << "the submenu is not drawn in the editor's look";
+            session().tapKey ("Left");
+        }
+
+        session().tapKey ("Escape");
+        EXPECT_TRUE (Session::settleUntil ([&] { return Session::windowsShownSince (beforeMenu).empty(); }, menuWindowCeilingMs))
+            << "the menu stayed open";
+    }
 }
 
 // The region's edges sit on the box's plot, 3 units in from either side; dragging the end edge

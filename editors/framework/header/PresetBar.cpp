@@ -1,5 +1,6 @@
 #include "editors/framework/header/PresetBar.h"
 
+#include "editors/framework/base/Popups.h"
 #include "framework/BaseProcessor.h"
 #include "framework/UserPresets.h"
 #include "platform/Platform.h"
@@ -184,13 +185,8 @@ void PresetBar::showMenu()
 {
     auto entries = collectEntries();
     auto menu = buildMenu (entries);
-    menu.setLookAndFeel (&getLookAndFeel());
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nameButton),
-                        [bar = SafePointer<PresetBar> (this), entries = std::move (entries)] (int result)
-                        {
-                            if (bar != nullptr)
-                                bar->handleMenuResult (result, entries);
-                        });
+    popups::showMenu (std::move (menu), *this, nameButton,
+                      [this, entries = std::move (entries)] (int result) { handleMenuResult (result, entries); });
 }
 
 void PresetBar::handleMenuResult (int result, const std::vector<Entry>& entries)
@@ -222,7 +218,7 @@ void PresetBar::showSaveDialog()
     }
 
     dialog = std::make_unique<juce::AlertWindow> ("Save preset", "Name and category", juce::MessageBoxIconType::NoIcon);
-    dialog->setLookAndFeel (&getLookAndFeel());
+    popups::lookLikeOpener (*dialog, *this);
     dialog->addTextEditor ("name", processor.getPresetName(), "Name");
     dialog->addTextEditor ("category", "User", "Category");
     dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));

@@ -21,10 +21,10 @@ class BaseProcessor;
     result is read against the entries collected when it opened. It shows the processor's preset
     name at every change message. When a load fails (a preset file damaged or changed since it
     was listed) the name button says so instead, until the sound changes or a few seconds pass;
-    the sound stays as it was. Every asynchronous callback (menu, dialog) holds the bar
-    through a safe pointer, and the bar closes its dialog when it goes, so that an editor closed
-    with the menu or the dialog open leaves nothing behind that calls into it. Message thread
-    only. */
+    the sound stays as it was. The menu and the dialog are drawn in the editor's look; the menu's
+    result reaches the bar only while it lives, the dialog's holds it through a safe pointer, and
+    the bar closes its dialog when it goes, so that an editor closed with the menu or the dialog
+    open leaves nothing behind that calls into it. Message thread only. */
 class PresetBar : public juce::Component,
                   private juce::ChangeListener,
                   private juce::Timer
@@ -84,7 +84,7 @@ public:
         stays and the name button says so. */
     void step (int delta);
 
-    /** Opens the menu on the name button. */
+    /** Opens the menu on the name button, in the bar's look. */
     void showMenu();
 
     /** The menu of these entries: "Factory" with the programs, "User" with one submenu per
