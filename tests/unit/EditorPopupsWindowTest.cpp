@@ -2,6 +2,7 @@
 #include "editors/halvane/sources/SourceMenu.h"
 #include "engine/processor/HalvaneProcessor.h"
 
+#include "tests/support/AssertionLog.h"
 #include "tests/support/SourceFixtures.h"
 #include "tests/support/TemporaryLibrary.h"
 
@@ -13,7 +14,8 @@
 // The instrument editor's menus shown for real, as windows of their own on the desktop: under a
 // virtual X display (xvfb-run), where the test command starts these, and skipped where there is
 // none. The keyboard walks the menus, pressed on the menu window that has it, as JUCE hands a key
-// to it; what is checked is which look each window draws in.
+// to it; what is checked is which look each window draws in and what is left when the editor
+// goes.
 namespace
 {
 using halvane::HalvaneEditor;
@@ -199,6 +201,34 @@ TEST_F (EditorPopupsOnDisplay, EveryMenuAndSubmenuDrawsInTheEditorsLook)
         press (juce::KeyPress::escapeKey);
         EXPECT_TRUE (shownMenus().empty());
         EXPECT_TRUE (menusGone());
+    }
+}
+
+// A host may close the editor while a menu (and a submenu of it) is open: the menus close with
+// it, at once, and JUCE finds nothing amiss (its assertions, in a debug build, name a look that
+// goes while a window still draws with it).
+TEST_F (EditorPopupsOnDisplay, ClosingTheEditorClosesItsOpenMenus)
+{
+    for (const auto menu : { Menu::preset, Menu::tonalSource, Menu::comboBox })
+    {
+        SCOPED_TRACE (nameOf (menu));
+        if (editor == nullptr)
+            showEditor();
+        open (menu);
+        const auto withSubmenu = menu != Menu::comboBox;
+        if (withSubmenu)
+        {
+            press (juce::KeyPress::downKey);
+            press (juce::KeyPress::rightKey);
+        }
+        ASSERT_EQ (shownMenus().size(), withSubmenu ? 2u : 1u) << "the menu (and its first submenu) should be open";
+
+        const testsupport::AssertionLog log;
+        editor.reset();
+        EXPECT_TRUE (shownMenus().empty()) << "a menu outlived the editor";
+        EXPECT_TRUE (menusGone());
+        EXPECT_EQ (log.assertions(), juce::String());
+        juce::PopupMenu::dismissAllActiveMenus(); // whatever a failing case left open
     }
 }
 

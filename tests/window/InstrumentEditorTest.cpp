@@ -1,5 +1,6 @@
 #include "editors/framework/base/LookAndFeel.h"
 #include "editors/halvane/HalvaneLayout.h"
+#include "tests/support/AssertionLog.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/window/OffscreenEditor.h"
@@ -490,6 +491,35 @@ TEST_F (InstrumentEditor, EveryMenuAndSubmenuIsDrawnInTheEditorsLook)
         session().tapKey ("Escape");
         EXPECT_TRUE (Session::settleUntil ([&] { return Session::windowsShownSince (beforeMenu).empty(); }, menuWindowCeilingMs))
             << "the menu stayed open";
+    }
+}
+
+// A host closes the editor while a menu and a submenu of it are open: both go from the display
+// with the editor, and JUCE finds nothing amiss (its assertions, in a debug build, name a look
+// that goes while a window still draws with it).
+TEST_F (InstrumentEditor, ClosingTheEditorClosesItsOpenMenu)
+{
+    for (const auto* menu : { "preset", "source" })
+    {
+        SCOPED_TRACE (menu);
+        if (session().window() == nullptr)
+        {
+            ASSERT_NE (session().open(), nullptr);
+        }
+        const auto before = Session::shownWindows();
+        session().click (juce::String (menu) == "preset" ? centreOfNamed ("preset") : centreOfCell ("t1-name"));
+        const auto shown = windowOpenedSince (before);
+        ASSERT_NE (shown, 0u) << "no menu window opened";
+        session().tapKey ("Down");
+        const auto beforeSubmenu = Session::shownWindows();
+        session().tapKey ("Right");
+        ASSERT_NE (windowOpenedSince (beforeSubmenu), 0u) << "the submenu did not open";
+
+        const testsupport::AssertionLog log;
+        session().close();
+        EXPECT_TRUE (Session::settleUntil ([&] { return Session::windowsShownSince (before).empty(); }, menuWindowCeilingMs))
+            << "a menu outlived the editor";
+        EXPECT_EQ (log.assertions(), juce::String());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "editors/framework/base/AudioFileDrops.h"
 #include "editors/framework/base/HeaderPlacement.h"
+#include "editors/framework/base/Popups.h"
 #include "framework/BaseProcessor.h"
 #include "toolkit/style/Backdrop.h"
 #include "toolkit/style/Brand.h"
@@ -118,6 +119,9 @@ EditorBase::EditorBase (BaseProcessor& processorToShow)
 
 EditorBase::~EditorBase()
 {
+    // A menu still open (the preset menu, the source menu, a combo box's list) draws with the look,
+    // which goes with the editor: it closes with the editor too.
+    popups::closeMenusDrawnIn (lookAndFeel);
     setLookAndFeel (nullptr);
 }
 

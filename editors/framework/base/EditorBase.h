@@ -30,7 +30,8 @@ class BaseProcessor;
     design units and everything scales with the window, which keeps its aspect ratio between
     0.6 and 2.5 times the design size.
 
-    Every menu and dialog of an editor is drawn in the editor's look (see Popups.h).
+    Every menu and dialog of an editor is drawn in the editor's look (see Popups.h); the menus
+    still open when the editor goes close with it.
 
     Message thread only. */
 class EditorBase : public juce::AudioProcessorEditor,
