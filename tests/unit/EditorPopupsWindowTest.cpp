@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-// The instrument editor's menus shown for real, as windows of their own on the desktop: under a
-// virtual X display (xvfb-run), where the test command starts these, and skipped where there is
-// none. The keyboard walks the menus, pressed on the menu window that has it, as JUCE hands a key
-// to it; what is checked is which look each window draws in and what is left when the editor
-// goes.
+// The instrument editor's menus and its file dialog shown for real, as windows of their own on
+// the desktop: under a virtual X display (xvfb-run), where the test command starts these, and
+// skipped where there is none. The keyboard walks the menus, pressed on the menu window that has
+// it, as JUCE hands a key to it; what is checked is which look each window draws in, what the
+// dialog offers and what reaches the processor.
 namespace
 {
 using halvane::HalvaneEditor;
@@ -59,6 +59,17 @@ void press (int keyCode)
     auto* menu = juce::Component::getCurrentlyModalComponent();
     ASSERT_NE (menu, nullptr) << "no menu is open";
     menu->keyPressed (juce::KeyPress (keyCode));
+}
+
+template <typename Child>
+Child* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* found = dynamic_cast<Child*> (child))
+            return found;
+        else if (auto* inner = findChild<Child> (*child))
+            return inner;
+    return nullptr;
 }
 
 /** Every menu the editor shows: the preset menu, the source menus of T1 and TX, and the list of a
@@ -232,4 +243,79 @@ TEST_F (EditorPopupsOnDisplay, ClosingTheEditorClosesItsOpenMenus)
     }
 }
 
+// The user picks an entry and the host closes the editor before the menu's result is delivered:
+// the result finds the editor gone and changes nothing, where the same keys with the editor still
+// there do change the sound. Each menu's first submenu holds sounds: the preset menu's second
+// factory program, the source menu's first library file.
+TEST_F (EditorPopupsOnDisplay, AResultArrivingAfterTheEditorIsGoneChangesNothing)
+{
+    for (const auto menu : { Menu::preset, Menu::tonalSource })
+    {
+        const auto sound = [this] { return juce::String (processor.getCurrentProgram()) + " " + halvane::sourceRefText (processor.getSource (0)); };
+        for (const auto editorGoes : { true, false })
+        {
+            SCOPED_TRACE (juce::String (nameOf (menu)) + (editorGoes ? ", editor closed" : ", editor open"));
+            if (editor == nullptr)
+                showEditor();
+            const auto before = sound();
+
+            open (menu);
+            press (juce::KeyPress::downKey);
+            press (juce::KeyPress::rightKey);
+            if (menu == Menu::preset)
+                press (juce::KeyPress::downKey);
+            press (juce::KeyPress::returnKey);
+            ASSERT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0) << "the entry was not chosen";
+            if (editorGoes)
+                editor.reset();
+
+            EXPECT_TRUE (menusGone());
+            EXPECT_EQ (sound() != before, ! editorGoes) << "before: " << before << ", after: " << sound();
+        }
+    }
+}
+
+// "Load file..." opens the file dialog on the layer's library folder, or on the Music folder
+// when that folder is missing, titled "Load source", for opening one file of the kinds the
+// library takes, whatever their letter case. Read where the system has no file dialog of its own
+// and JUCE shows its own; closing the editor closes it.
+TEST_F (EditorPopupsOnDisplay, TheFileDialogOpensOnTheLibraryForAudioFiles)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialog would open, which this cannot read";
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    ASSERT_TRUE (music.isAChildOf (library.root().getParentDirectory())) << "Music lies in the temporary home";
+    ASSERT_TRUE (music.createDirectory());
+    ASSERT_TRUE (library.texture().deleteRecursively());
+
+    const struct { int layer; juce::File start; } cases[] = { { 0, library.tonal() }, { 2, music } };
+    for (const auto& [layer, start] : cases)
+    {
+        SCOPED_TRACE (layer);
+        editor->currentLayer = layer;
+        editor->browse();
+        juce::Component::SafePointer<juce::FileChooserDialogBox> dialog (
+            dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()));
+        ASSERT_NE (dialog, nullptr) << "no file dialog opened";
+        EXPECT_EQ (dialog->getName(), juce::String ("Load source"));
+        auto* browser = findChild<juce::FileBrowserComponent> (*dialog);
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (browser->getRoot().getFullPathName(), start.getFullPathName());
+        EXPECT_FALSE (browser->isSaveMode());
+        for (const auto* name : { "a.wav", "a.aif", "a.aiff", "a.flac", "a.ogg", "a.mp3", "A.WAV", "A.Mp3" })
+            EXPECT_TRUE (browser->isFileSuitable (start.getChildFile (name))) << name;
+        for (const auto* name : { "a.txt", "a.mid", "a.wav.zip", "wav" })
+            EXPECT_FALSE (browser->isFileSuitable (start.getChildFile (name))) << name;
+
+        editor->chooser.reset();
+        EXPECT_EQ (dialog, nullptr);
+        EXPECT_TRUE (testsupport::pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, displayCeilingMs));
+    }
+
+    editor->browse();
+    juce::Component::SafePointer<juce::Component> dialog (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dialog, nullptr);
+    editor.reset();
+    EXPECT_EQ (dialog, nullptr) << "the dialog outlived the editor";
+}
 } // namespace
