@@ -5,6 +5,7 @@
 #include "tests/support/AssertionLog.h"
 #include "tests/support/SourceFixtures.h"
 #include "tests/support/TemporaryLibrary.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,6 @@
 namespace
 {
 using halvane::HalvaneEditor;
-
-// Each wait is for a few round trips to the X server and a pass or two of the message loop,
-// which take milliseconds; a minute is far beyond what a loaded machine under ASan needs.
-constexpr int displayCeilingMs = 60000;
 
 bool hasDisplay()
 {
@@ -50,7 +47,7 @@ std::vector<juce::Component*> shownMenus()
     the message loop that hands its result over. */
 bool menusGone()
 {
-    return testsupport::pumpUntil ([] { return menuWindows (false).empty(); }, displayCeilingMs);
+    return testsupport::waitUntil ([] { return menuWindows (false).empty(); });
 }
 
 /** A key as the menu that has the keyboard gets it: the innermost open menu, which is modal. */
@@ -112,8 +109,7 @@ struct EditorPopupsOnDisplay : ::testing::Test
         editor->setVisible (true);
         // A menu stays open only while the program is the one in front: on a display without a
         // window manager, that is once its window has taken the keyboard focus.
-        ASSERT_TRUE (testsupport::pumpUntil ([this] { editor->toFront (true); return juce::Process::isForegroundProcess(); },
-                                             displayCeilingMs));
+        ASSERT_TRUE (testsupport::waitUntil ([this] { editor->toFront (true); return juce::Process::isForegroundProcess(); }));
     }
 
     void TearDown() override
@@ -309,7 +305,7 @@ TEST_F (EditorPopupsOnDisplay, TheFileDialogOpensOnTheLibraryForAudioFiles)
 
         editor->chooser.reset();
         EXPECT_EQ (dialog, nullptr);
-        EXPECT_TRUE (testsupport::pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, displayCeilingMs));
+        EXPECT_TRUE (testsupport::waitUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
     }
 
     editor->browse();

@@ -41,20 +41,16 @@ juce::Component* findNamed (juce::Component& parent, const juce::String& name)
     return nullptr;
 }
 
-// A menu window shows, or goes, after a few round trips to the X server; a minute is far beyond
-// what a loaded machine under ASan needs.
-constexpr int menuWindowCeilingMs = 60000;
-
 // The window that opened since then, once the server shows one; 0 when none did.
 unsigned long windowOpenedSince (const std::set<unsigned long>& before)
 {
     unsigned long opened = 0;
-    Session::settleUntil ([&] {
+    const auto shown = Session::settleUntil ([&] {
         const auto added = Session::windowsShownSince (before);
         opened = added.empty() ? 0 : *added.begin();
         return opened != 0;
-    }, menuWindowCeilingMs);
-    return opened;
+    });
+    return shown ? opened : 0;
 }
 
 // Whether more than half of a picture is of this colour: a menu's background is.
@@ -452,10 +448,11 @@ TEST_F (InstrumentEditor, EveryMenuAndSubmenuIsDrawnInTheEditorsLook)
     const auto paintedPicture = [&] (unsigned long menuWindow, const juce::String& name)
     {
         juce::Image picture;
-        Session::settleUntil ([&] {
-            picture = testhost::pictureOfWindow (menuWindow);
-            return mostlyOf (picture, inLook) || mostlyOf (picture, inDefaultLook);
-        }, menuWindowCeilingMs);
+        if (! Session::settleUntil ([&] {
+                picture = testhost::pictureOfWindow (menuWindow);
+                return mostlyOf (picture, inLook) || mostlyOf (picture, inDefaultLook);
+            }))
+            ADD_FAILURE() << "the " << name << " menu was never painted";
         window::keep (picture, "menu-" + name);
         return picture;
     };
@@ -489,7 +486,7 @@ TEST_F (InstrumentEditor, EveryMenuAndSubmenuIsDrawnInTheEditorsLook)
         }
 
         session().tapKey ("Escape");
-        EXPECT_TRUE (Session::settleUntil ([&] { return Session::windowsShownSince (beforeMenu).empty(); }, menuWindowCeilingMs))
+        EXPECT_TRUE (Session::settleUntil ([&] { return Session::windowsShownSince (beforeMenu).empty(); }))
             << "the menu stayed open";
     }
 }
@@ -517,7 +514,7 @@ TEST_F (InstrumentEditor, ClosingTheEditorClosesItsOpenMenu)
 
         const testsupport::AssertionLog log;
         session().close();
-        EXPECT_TRUE (Session::settleUntil ([&] { return Session::windowsShownSince (before).empty(); }, menuWindowCeilingMs))
+        EXPECT_TRUE (Session::settleUntil ([&] { return Session::windowsShownSince (before).empty(); }))
             << "a menu outlived the editor";
         EXPECT_EQ (log.assertions(), juce::String());
     }
