@@ -124,7 +124,7 @@ LoadResult loadFileSource (const juce::String& path, bool isTexture)
 LoadResult loadFrozenSource (int recipe, bool isTexture)
 {
     const auto r = std::clamp (recipe, 0, frozenCount - 1);
-    const auto* bank = frozenBank();
+    const auto* bank = frozenBank (ambient::currentJobShouldStop);
     if (bank == nullptr)
         return { nullptr, renderStopped };
 
@@ -165,7 +165,7 @@ void LoaderClient::submitFrozenJob (LoadRequest request, int recipe, bool isText
 
 void LoaderClient::submitBankRender()
 {
-    submit (noLayer, [] { frozenBank(); });
+    submit (noLayer, [] { frozenBank (ambient::currentJobShouldStop); });
 }
 
 void LoaderClient::stopJobs (int layer)

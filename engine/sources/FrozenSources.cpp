@@ -2,7 +2,6 @@
 
 #include "engine/master/Reverb.h"
 #include "engine/dsp/Xorshift.h"
-#include "framework/LoaderPool.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -176,12 +175,12 @@ void levelFrozenLoudness (juce::AudioBuffer<float>& buffer)
 
 struct RenderStopped {};
 
-FrozenBank renderBank()
+FrozenBank renderBank (const std::function<bool()>& shouldStop)
 {
     FrozenBank bank;
     for (const auto& recipe : frozenRecipes())
     {
-        auto data = renderFrozen (recipe, ambient::currentJobShouldStop);
+        auto data = renderFrozen (recipe, shouldStop);
         if (data == nullptr)
             throw RenderStopped {};
         bank.push_back (std::move (data));
@@ -251,12 +250,12 @@ std::shared_ptr<ambient::SampleData> renderFrozen (const FrozenRecipe& recipe, c
     return data;
 }
 
-const FrozenBank* frozenBank()
+const FrozenBank* frozenBank (const std::function<bool()>& shouldStop)
 {
     try
     {
         // An exception out of the initialiser leaves the bank unbuilt for the next caller.
-        static const FrozenBank bank = renderBank();
+        static const FrozenBank bank = renderBank (shouldStop);
         return &bank;
     }
     catch (const RenderStopped&)

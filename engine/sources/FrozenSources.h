@@ -43,9 +43,9 @@ std::shared_ptr<ambient::SampleData> renderFrozen (const FrozenRecipe& recipe,
 using FrozenBank = std::vector<std::shared_ptr<ambient::SampleData>>;
 
 /** One render per recipe, in row order, shared by every instance of the module and read-only.
-    The first call renders them all (a second caller waits for it). Called from a loader pool
-    job that the pool asks to stop, it gives up and returns null, leaving the bank to be
+    The first call renders them all (a second caller waits for it), asking shouldStop, when
+    given, now and then; once it answers true, gives up and returns null, leaving the bank to be
     rendered by the next call. */
-const FrozenBank* frozenBank();
+const FrozenBank* frozenBank (const std::function<bool()>& shouldStop = {});
 
 } // namespace halvane
