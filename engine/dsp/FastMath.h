@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/FloatLanes.h"
+#include "engine/dsp/simd/FloatLanes.h"
 
 #include <algorithm>
 

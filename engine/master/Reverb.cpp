@@ -1,7 +1,7 @@
 #include "engine/master/Reverb.h"
 
 #include "engine/dsp/FastMath.h"
-#include "engine/dsp/FloatLanes.h"
+#include "engine/dsp/simd/FloatLanes.h"
 #include "engine/dsp/RepeatedSteps.h"
 #include "engine/master/ReverbLines.h"
 #include "platform/Platform.h"

@@ -1,6 +1,6 @@
 #include "engine/master/ReverbLines.h"
 
-#include "engine/dsp/WideLanes.h"
+#include "engine/dsp/simd/WideLanes.h"
 
 #include <immintrin.h>
 

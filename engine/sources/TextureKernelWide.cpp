@@ -1,5 +1,5 @@
 #include "engine/sources/TextureKernel.h"
-#include "engine/dsp/WideLanes.h"
+#include "engine/dsp/simd/WideLanes.h"
 
 #include <immintrin.h>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "engine/sources/BuiltInWaves.h"
 #include "engine/sources/TextureKernel.h"
-#include "engine/dsp/FloatLanes.h"
+#include "engine/dsp/simd/FloatLanes.h"
 #include "engine/dsp/Xorshift.h"
 #include "platform/Platform.h"
 

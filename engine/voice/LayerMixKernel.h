@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/voice/VoiceKernels.h"
-#include "engine/dsp/FloatLanes.h"
+#include "engine/dsp/simd/FloatLanes.h"
 #include "engine/dsp/TinyStates.h"
 
 #include <juce_core/juce_core.h>

@@ -2,7 +2,7 @@
 
 #include "engine/sources/BuiltInWaves.h"
 #include "engine/dsp/FastMath.h"
-#include "engine/dsp/FloatLanes.h"
+#include "engine/dsp/simd/FloatLanes.h"
 #include "engine/sources/LoadedSource.h"
 #include "engine/sources/MipSet.h"
 #include "engine/voice/TableKernel.h"

@@ -1,7 +1,7 @@
 #include "engine/voice/Voice.h"
 
 #include "engine/sources/LoadedSource.h"
-#include "engine/dsp/FloatLanes.h"
+#include "engine/dsp/simd/FloatLanes.h"
 #include "engine/dsp/LibraryFloats.h"
 #include "engine/dsp/Xorshift.h"
 

@@ -1,6 +1,6 @@
 #include "engine/voice/Voice.h"
 
-#include "engine/dsp/FloatLanes.h"
+#include "engine/dsp/simd/FloatLanes.h"
 #include "engine/dsp/LibraryFloats.h"
 
 #include <algorithm>

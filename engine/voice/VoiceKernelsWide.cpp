@@ -1,6 +1,6 @@
 #include "engine/voice/VoiceFilterKernel.h"
 
-#include "engine/dsp/WideLanes.h"
+#include "engine/dsp/simd/WideLanes.h"
 
 #include <immintrin.h>
 
