@@ -3,8 +3,8 @@
 #include "engine/dsp/FastMath.h"
 #include "engine/dsp/simd/FloatLanes.h"
 #include "engine/dsp/RepeatedSteps.h"
+#include "engine/dsp/simd/Width.h"
 #include "engine/master/ReverbLines.h"
-#include "platform/Platform.h"
 
 #include <juce_core/juce_core.h>
 
@@ -189,7 +189,7 @@ void DelayLine::readBehindEach (float samplesBack, int n, float* out) const noex
 void Reverb::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;
-    loops = platform::hasAVX2AndFMA() ? reverbLines::wideLoops() : reverbLines::narrowLoops();
+    loops = simd::ofWidest (reverbLines::narrowLoops, reverbLines::wideLoops)();
 
     // Room for the longest line at the largest size plus the modulation swing.
     const auto lineRoom = (int) (0.02 * newSampleRate) + (int) (0.225 * newSampleRate) + 68;

@@ -4,7 +4,7 @@
 #include "engine/sources/TextureKernel.h"
 #include "engine/dsp/simd/FloatLanes.h"
 #include "engine/dsp/Xorshift.h"
-#include "platform/Platform.h"
+#include "engine/dsp/simd/Width.h"
 
 #include <algorithm>
 #include <atomic>
@@ -199,8 +199,7 @@ struct NarrowTextureLanes
     };
 };
 
-/** The widest loop this processor runs, chosen before playing: finding out reads the system's
-    processor description, which no audio thread may wait for. */
+/** The widest loop this processor runs, chosen before playing. */
 std::atomic<textureKernel::GeneratorRenderer> generatorRenderer { textureKernel::renderGeneratorsNarrow };
 std::atomic<int> generatorLanes { NarrowTextureLanes::count };
 
@@ -312,11 +311,8 @@ void TextureGenerator::renderTogether (TextureGenerator* const* generators, int 
 
 void prepareTextures()
 {
-    if (platform::hasAVX2AndFMA())
-    {
-        generatorRenderer = textureKernel::renderGeneratorsWide;
-        generatorLanes = TextureGenerator::maxTogether;
-    }
+    generatorRenderer = simd::ofWidest (textureKernel::renderGeneratorsNarrow, textureKernel::renderGeneratorsWide);
+    generatorLanes = simd::ofWidest ((int) NarrowTextureLanes::count, TextureGenerator::maxTogether);
     textureGain (0);
 }
 

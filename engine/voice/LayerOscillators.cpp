@@ -5,8 +5,8 @@
 #include "engine/dsp/simd/FloatLanes.h"
 #include "engine/sources/LoadedSource.h"
 #include "engine/sources/MipSet.h"
+#include "engine/dsp/simd/Width.h"
 #include "engine/voice/TableKernel.h"
-#include "platform/Platform.h"
 
 #include <algorithm>
 #include <array>
@@ -152,8 +152,7 @@ namespace
         phases.z = fromFixed (set.start[2] + samples * set.step[2]);
     }
 
-    /** The widest loop this processor runs, chosen before playing: finding out reads the
-        system's processor description, which no audio thread may wait for. */
+    /** The widest loop this processor runs, chosen before playing. */
     std::atomic<TableVoiceAdder> tableVoiceAdder { addTableVoicesNarrow };
 
     /** The most layers renderUnisonGroup takes, and so the most unison voices set up at once. */
@@ -358,7 +357,7 @@ namespace
 
 void prepareOscillatorTables()
 {
-    tableVoiceAdder = platform::hasAVX2AndFMA() ? addTableVoicesWide : addTableVoicesNarrow;
+    tableVoiceAdder = simd::ofWidest (addTableVoicesNarrow, addTableVoicesWide);
     builtInSources();
 }
 

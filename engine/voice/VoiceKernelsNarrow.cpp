@@ -1,6 +1,6 @@
 #include "engine/voice/VoiceFilterKernel.h"
 
-#include "platform/Platform.h"
+#include "engine/dsp/simd/Width.h"
 
 #include <atomic>
 
@@ -14,7 +14,7 @@ namespace
 
 void prepareVoiceKernels()
 {
-    chosenVoiceFilter = platform::hasAVX2AndFMA() ? filterVoicesWide : filterVoicesNarrow;
+    chosenVoiceFilter = simd::ofWidest (filterVoicesNarrow, filterVoicesWide);
 }
 
 VoiceFilter voiceFilter() noexcept
