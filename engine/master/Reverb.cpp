@@ -34,89 +34,13 @@ constexpr std::array<float, Reverb::numLines> modulationRates { 1.0f, 1.137f, 1.
 constexpr float maxSize = 3.0f;
 constexpr float maxPreDelayMs = 500.0f;
 constexpr float maxModulationMs = 4.0f;
-
-struct NarrowLineLanes
-{
-    static constexpr int count = FloatLanes::count;
-    using Float = FloatLanes;
-
-    /** The eight lines' values at one sample, four in each half. */
-    struct Lines
-    {
-        FloatLanes low, high;
-
-        Lines() noexcept = default;
-        Lines (FloatLanes l, FloatLanes h) noexcept : low (l), high (h) {}
-        explicit Lines (float x) noexcept : low (x), high (x) {}
-
-        friend Lines operator+ (Lines a, Lines b) noexcept { return { a.low + b.low, a.high + b.high }; }
-        friend Lines operator- (Lines a, Lines b) noexcept { return { a.low - b.low, a.high - b.high }; }
-        friend Lines operator* (Lines a, Lines b) noexcept { return { a.low * b.low, a.high * b.high }; }
-    };
-
-    static Float ramp (float first) noexcept { return _mm_add_ps (_mm_set1_ps (first), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f)); }
-    static Float load (const float* p) noexcept { return _mm_loadu_ps (p); }
-    static void store (float* p, Float v) noexcept { _mm_storeu_ps (p, v.v); }
-    static Lines loadLines (const float* p) noexcept { return { load (p), load (p + count) }; }
-    static void storeLines (float* p, Lines v) noexcept
-    {
-        store (p, v.low);
-        store (p + count, v.high);
-    }
-
-    static void neighbours (const float* buffer, uint32_t newestBefore, uint32_t mask, Float distance, Float& older,
-                            Float& newer, Float& fraction) noexcept
-    {
-        const auto whole = _mm_cvttps_epi32 (distance.v);
-        fraction = _mm_sub_ps (distance.v, _mm_cvtepi32_ps (whole));
-        const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
-        const auto ramp = _mm_add_epi32 (_mm_set1_epi32 ((int) newestBefore), steps);
-        const auto indexes = _mm_and_si128 (_mm_sub_epi32 (ramp, whole), _mm_set1_epi32 ((int) mask));
-        const auto first = (uint32_t) _mm_cvtsi128_si32 (indexes);
-        const auto run = _mm_add_epi32 (_mm_set1_epi32 ((int) first), steps);
-
-        // Mostly the reads lie side by side: every lane's whole part is the first's, and the run
-        // does not wrap round the end of the buffer.
-        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (indexes, run)) == 0xffff)
-        {
-            older = _mm_loadu_ps (buffer + first);
-            newer = _mm_loadu_ps (buffer + first + 1);
-            return;
-        }
-
-        alignas (16) uint32_t at[count];
-        _mm_store_si128 ((__m128i*) at, indexes);
-        older = _mm_setr_ps (buffer[at[0]], buffer[at[1]], buffer[at[2]], buffer[at[3]]);
-        newer = _mm_setr_ps (buffer[at[0] + 1], buffer[at[1] + 1], buffer[at[2] + 1], buffer[at[3] + 1]);
-    }
-
-    static void samplesOf (const Float* runs, Lines* samples) noexcept
-    {
-        Float low[] { runs[0], runs[1], runs[2], runs[3] }, high[] { runs[4], runs[5], runs[6], runs[7] };
-        transpose (low);
-        transpose (high);
-        for (int j = 0; j < count; ++j)
-            samples[j] = { low[j], high[j] };
-    }
-
-    static void runsOf (const Lines* samples, Float* runs) noexcept
-    {
-        for (int j = 0; j < count; ++j)
-        {
-            runs[j] = samples[j].low;
-            runs[count + j] = samples[j].high;
-        }
-        transpose (runs);
-        transpose (runs + count);
-    }
-};
 } // namespace
 
 namespace reverbLines
 {
-Reverb::Loops narrowLoops() noexcept
+Reverb::Loops loopsNarrow() noexcept
 {
-    return { render<NarrowLineLanes>, diffuse<NarrowLineLanes>, reflect<NarrowLineLanes> };
+    return { render<FloatLanes>, diffuse<FloatLanes>, reflect<FloatLanes> };
 }
 } // namespace reverbLines
 
@@ -189,7 +113,7 @@ void DelayLine::readBehindEach (float samplesBack, int n, float* out) const noex
 void Reverb::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;
-    loops = simd::ofWidest (reverbLines::narrowLoops, reverbLines::wideLoops)();
+    loops = simd::ofWidest (reverbLines::loopsNarrow, reverbLines::loopsWide)();
 
     // Room for the longest line at the largest size plus the modulation swing.
     const auto lineRoom = (int) (0.02 * newSampleRate) + (int) (0.225 * newSampleRate) + 68;
@@ -227,7 +151,7 @@ void Reverb::prepare (double newSampleRate)
 
 void Reverb::keepToNarrowLoops() noexcept
 {
-    loops = reverbLines::narrowLoops();
+    loops = reverbLines::loopsNarrow();
 }
 
 void Reverb::reset() noexcept

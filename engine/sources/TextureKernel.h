@@ -1,30 +1,16 @@
 #pragma once
 
 #include "engine/sources/Textures.h"
-#include "engine/dsp/Xorshift.h"
+#include "engine/dsp/simd/FloatLanes.h"
 
 #include <juce_core/juce_core.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <type_traits>
 
-// The sample loops of the built-in textures, written once for any lane width: one generator in
-// each lane, so that several voices' textures run side by side. Each width is compiled in a file
-// of its own with the instructions it needs (Textures.cpp four lanes in SSE2,
-// TextureKernelWide.cpp eight in AVX2). Everything here is a template on the lanes, so that no
-// function compiled for a wider instruction set can stand in for a narrower one at link time.
-//
-// A Lanes type gives: count; Float, with the plain IEEE operators lane by lane (so each lane
-// computes exactly what the same expression computes in floats) and mulAdd (a * b + c, which the
-// wide lanes round once, as std::fma does, and the narrow ones twice, as the plain expression
-// does: the widths' samples differ by rounding alone); gather (values of up to count
-// generators, the lanes past the last repeating it); gatherRuns and scatterRuns (runs of eight
-// values of up to count generators, to and from eight Floats, one value each, which scatterRuns
-// may leave turned); load and store;
-// lanesBelow (a mask of the lanes where a < b); storeColumns<n> (rows of samples, one lane per
-// generator, into each of n generators' outputs); and Draws<n>, the random states of n generators
-// stepped as nextRandom steps one and drawn as unitDraw draws (unit) or as signedDraw draws in
-// steps of drawStep (signedSteps).
+// The sample loops of the built-in textures, one generator in each lane, so that several voices'
+// textures run side by side: a vector kernel written once on the lanes of engine/dsp/simd and
+// built in Textures.cpp and TextureKernelWide.cpp (see its README).
 namespace halvane::textureKernel
 {
 
@@ -45,33 +31,155 @@ struct Coefficients
 };
 
 /** A random impulse of amplitude floor..1 and random sign, drawn from the next two steps (the
-    sign first: the order of the draws is part of the sound). A template, as everything here. */
-template <typename Lanes>
-float impulse (uint32_t& rng, float floor) noexcept
+    sign first: the order of the draws is part of the sound). Events are rare: both widths call
+    the one copy, built for every processor, in Textures.cpp. */
+float randomImpulse (uint32_t& rng, float floor) noexcept;
+
+/** Values of up to Lanes::count generators; the lanes past the last repeat it. */
+template <typename Lanes, typename Field>
+forcedinline Lanes gatherGenerators (int numGenerators, Field field) noexcept
 {
-    const auto sign = signedDraw (rng);
-    const auto amplitude = floor + (1.0f - floor) * unitDraw (rng);
-    return amplitude * sign;
+    return Lanes::fromEach ([&] (int g) { return field (simd::fewer (g, numGenerators - 1)); });
 }
+
+/** Runs of eight values of up to Lanes::count generators, one Lanes for each of the eight, a
+    block of Lanes::count values at a time. */
+template <typename Lanes, typename Run>
+forcedinline void gatherRuns (int numGenerators, Run runOf, Lanes* out) noexcept
+{
+    for (int first = 0; first < 8; first += Lanes::count)
+    {
+        auto* block = out + first;
+        for (int g = 0; g < Lanes::count; ++g)
+            block[g] = Lanes::load (runOf (simd::fewer (g, numGenerators - 1)) + first);
+        transpose (block);
+    }
+}
+
+/** And back, turning in the Lanes in place: a copy of them, which the compiler would make in
+    halves, would keep the transpose's whole-register reads waiting for both halves to land. */
+template <typename Lanes, typename Run>
+forcedinline void scatterRuns (int numGenerators, Run runOf, Lanes* in) noexcept
+{
+    for (int first = 0; first < 8; first += Lanes::count)
+    {
+        auto* block = in + first;
+        transpose (block);
+        for (int g = 0; g < numGenerators; ++g)
+            Lanes::store (runOf (g) + first, block[g]);
+    }
+}
+
+/** Rows of samples, one lane per generator, into each of n generators' outputs: Lanes::count rows
+    at a time turn into as many samples of each generator. */
+template <typename Lanes, int n>
+forcedinline void storeColumns (const float (*rows)[Lanes::count], float* const* outs, int offset, int length) noexcept
+{
+    constexpr int count = Lanes::count;
+    int i = 0;
+    for (; i + count <= length; i += count)
+    {
+        Lanes r[count];
+        for (int k = 0; k < count; ++k)
+            r[k] = Lanes::loadAligned (rows[i + k]);
+        transpose (r);
+        for (int g = 0; g < n; ++g)
+            Lanes::store (outs[g] + offset + i, r[g]);
+    }
+
+    for (int g = 0; g < n; ++g)
+        for (int k = i; k < length; ++k)
+            outs[g][offset + k] = rows[k][g];
+}
+
+/** As unitDraw, of each lane's state: the top 24 bits, which convert exactly as a signed number. */
+template <typename Lanes>
+forcedinline Lanes unitDraws (typename Lanes::Int states) noexcept
+{
+    return (states >> 8).toFloat() * Lanes (1.0f / 16777216.0f);
+}
+
+/** As signedDraw, in steps of drawStep: the top 24 bits less 2^23, which the top bit flipped and
+    shifted in as the sign gives. */
+template <typename Lanes>
+forcedinline Lanes signedStepDraws (typename Lanes::Int states) noexcept
+{
+    using Int = typename Lanes::Int;
+    return shiftRightSigned (states ^ Int ((uint32_t) INT32_MIN), 8).toFloat();
+}
+
+/** The random states of n generators in the lanes, stepped together as nextRandom steps each:
+    unit draws as unitDraw draws, signed ones as signedDraw draws in steps of drawStep. Lanes past
+    the last generator repeat it. */
+template <typename Lanes, int n>
+struct Draws
+{
+    using Int = typename Lanes::Int;
+    Int states;
+
+    explicit Draws (TextureGenerator* const* generators) noexcept
+        : states (Int::fromEach ([generators] (int g) { return generators[simd::fewer (g, n - 1)]->rng; }))
+    {
+    }
+
+    void saveTo (TextureGenerator* const* generators) const noexcept
+    {
+        alignas (32) uint32_t values[Lanes::count];
+        Int::storeAligned (values, states);
+        for (int g = 0; g < n; ++g)
+            generators[g]->rng = values[g];
+    }
+
+    template <typename Function>
+    void forEachState (Function&& function) noexcept
+    {
+        alignas (32) uint32_t values[Lanes::count];
+        Int::storeAligned (values, states);
+        for (int g = 0; g < n; ++g)
+            function (g, values[g]);
+        for (int g = n; g < Lanes::count; ++g)
+            values[g] = values[n - 1];
+        states = Int::loadAligned (values);
+    }
+
+    Lanes unit() noexcept
+    {
+        advance();
+        return unitDraws<Lanes> (states);
+    }
+
+    Lanes signedSteps() noexcept
+    {
+        advance();
+        return signedStepDraws<Lanes> (states);
+    }
+
+private:
+    void advance() noexcept
+    {
+        states = states ^ (states << 13);
+        states = states ^ (states >> 17);
+        states = states ^ (states << 5);
+    }
+};
 
 /** In the lanes whose next draw falls below chance, a random impulse; elsewhere current. Events
     are rare, so the impulses are drawn one generator at a time. */
-template <typename Lanes, typename Draws>
-typename Lanes::Float impulseBelow (typename Lanes::Float chance, Draws& rng, float floor,
-                                    typename Lanes::Float current) noexcept
+template <typename Lanes, typename Random>
+Lanes impulseBelow (Lanes chance, Random& rng, float floor, Lanes current) noexcept
 {
-    const auto fires = Lanes::lanesBelow (rng.unit(), chance);
+    const auto fires = lanesBelow (rng.unit(), chance);
     if (fires == 0)
         return current;
 
     alignas (32) float values[Lanes::count];
-    Lanes::store (values, current);
+    Lanes::storeAligned (values, current);
     rng.forEachState ([&] (int g, uint32_t& state)
     {
         if ((fires >> g) & 1)
-            values[g] = impulse<Lanes> (state, floor);
+            values[g] = randomImpulse (state, floor);
     });
-    return Lanes::load (values);
+    return Lanes::loadAligned (values);
 }
 
 /** The coefficients a texture kind reads; the others are not gathered. */
@@ -94,7 +202,7 @@ enum Needs : unsigned
 template <typename Lanes, unsigned needs>
 struct LaneCoefficients
 {
-    using F = typename Lanes::Float;
+    using F = Lanes;
     F c200 {}, c1500 {}, c3000 {}, c4000 {}, c6000 {}, c9000 {}, crackleChance {}, dropChance {}, a1 {}, a2 {}, a3 {};
     F noiseScale {}, rumbleKeep {}, rumbleFeed {}, crackleKeep {}, dropKeep {}, airScale {}, hissScale {}, rainScale {}, windKeep {};
 
@@ -103,7 +211,7 @@ struct LaneCoefficients
         const auto load = [=] (unsigned need, F& to, auto field)
         {
             if (needs & need)
-                to = Lanes::gather (n, [=] (int g) { return field (k[g]); });
+                to = gatherGenerators<Lanes> (n, [=] (int g) { return field (k[g]); });
         };
         load (needs200, c200, [] (const Coefficients& c) { return c.poles->c200; });
         load (needs1500, c1500, [] (const Coefficients& c) { return c.poles->c1500; });
@@ -146,7 +254,7 @@ enum States : unsigned
 template <typename Lanes, unsigned states>
 struct Channel
 {
-    using F = typename Lanes::Float;
+    using F = Lanes;
     F pink[8] {}; // the eighth is the spare, moved along unchanged
     F rumble {}, lowpass {}, hissLow {}, rainLow {}, crackle {}, drop {}, ic1 {}, ic2 {}, windTop {};
 
@@ -155,11 +263,11 @@ struct Channel
         const auto load = [=] (unsigned state, F& to, auto field)
         {
             if (states & state)
-                to = Lanes::gather (n, [=] (int g) { return field (*gs[g]); });
+                to = gatherGenerators<Lanes> (n, [=] (int g) { return field (*gs[g]); });
         };
 
         if (states & pinkStates)
-            Lanes::gatherRuns (n, [=] (int g) { return gs[g]->pink[c]; }, pink);
+            gatherRuns (n, [=] (int g) { return gs[g]->pink[c]; }, pink);
         load (rumbleState, rumble, [=] (const TextureGenerator& g) { return g.rumble[c]; });
         load (lowpassState, lowpass, [=] (const TextureGenerator& g) { return g.lowpass[c]; });
         load (hissLowState, hissLow, [=] (const TextureGenerator& g) { return g.hissLow[c]; });
@@ -179,13 +287,13 @@ struct Channel
             if (! (states & state))
                 return;
             alignas (32) float values[Lanes::count];
-            Lanes::store (values, from);
+            Lanes::storeAligned (values, from);
             for (int g = 0; g < n; ++g)
                 field (*gs[g]) = values[g];
         };
 
         if (states & pinkStates)
-            Lanes::scatterRuns (n, [=] (int g) { return gs[g]->pink[c]; }, pink);
+            scatterRuns (n, [=] (int g) { return gs[g]->pink[c]; }, pink);
         save (rumbleState, rumble, [=] (TextureGenerator& g) -> float& { return g.rumble[c]; });
         save (lowpassState, lowpass, [=] (TextureGenerator& g) -> float& { return g.lowpass[c]; });
         save (hissLowState, hissLow, [=] (TextureGenerator& g) -> float& { return g.hissLow[c]; });
@@ -224,17 +332,17 @@ forcedinline F pinkNoise (F* b, F w) noexcept
 // white draw at the scale that gives them the same power per hertz at any rate (the pink one keeps
 // its octaves without it); those made by taking a low-pass away keep, above it, the level they
 // have at 48 kHz.
-template <typename Lanes, typename Draws>
+template <typename Lanes, typename Random>
 struct Steps
 {
-    using F = typename Lanes::Float;
+    using F = Lanes;
     template <unsigned states>
     using State = Channel<Lanes, states>;
     template <unsigned needs>
     using K = LaneCoefficients<Lanes, needs>;
 
     static constexpr unsigned airStates = lowpassState, airNeeds = needs4000 | needsNoiseScale;
-    static forcedinline F air (State<airStates>& s, F w, Draws&, const K<airNeeds>& k) noexcept
+    static forcedinline F air (State<airStates>& s, F w, Random&, const K<airNeeds>& k) noexcept
     {
         w = w * k.noiseScale;
         s.lowpass = mulAdd (w - s.lowpass, k.c4000, s.lowpass);
@@ -242,13 +350,13 @@ struct Steps
     }
 
     static constexpr unsigned pinkMistStates = pinkStates, pinkMistNeeds = 0;
-    static forcedinline F pink (State<pinkMistStates>& s, F w, Draws&, const K<pinkMistNeeds>&) noexcept
+    static forcedinline F pink (State<pinkMistStates>& s, F w, Random&, const K<pinkMistNeeds>&) noexcept
     {
         return pinkNoise (s.pink, w) * 0.11f;
     }
 
     static constexpr unsigned rumbleStates = rumbleState | lowpassState, rumbleNeeds = needs200 | needsNoiseScale | needsRumble;
-    static forcedinline F rumble (State<rumbleStates>& s, F w, Draws&, const K<rumbleNeeds>& k) noexcept
+    static forcedinline F rumble (State<rumbleStates>& s, F w, Random&, const K<rumbleNeeds>& k) noexcept
     {
         s.rumble = mulAdd (k.rumbleKeep, s.rumble, k.rumbleFeed * (w * k.noiseScale));
         s.lowpass = mulAdd (s.rumble - s.lowpass, k.c200, s.lowpass);
@@ -256,7 +364,7 @@ struct Steps
     }
 
     static constexpr unsigned dustStates = lowpassState | crackleState, dustNeeds = needs6000 | needsCrackles | needsNoiseScale;
-    static forcedinline F dust (State<dustStates>& s, F w, Draws& rng, const K<dustNeeds>& k) noexcept
+    static forcedinline F dust (State<dustStates>& s, F w, Random& rng, const K<dustNeeds>& k) noexcept
     {
         s.lowpass = mulAdd (w * k.noiseScale - s.lowpass, k.c6000, s.lowpass);
         s.crackle = impulseBelow<Lanes> (k.crackleChance, rng, 0.4f, s.crackle);
@@ -265,7 +373,7 @@ struct Steps
     }
 
     static constexpr unsigned windStates = bandStates, windNeeds = needsBand | needsNoiseScale;
-    static forcedinline F wind (State<windStates>& s, F w, Draws&, const K<windNeeds>& k) noexcept
+    static forcedinline F wind (State<windStates>& s, F w, Random&, const K<windNeeds>& k) noexcept
     {
         w = w * k.noiseScale;
         const auto bp = mulAdd (k.a1, s.ic1, k.a2 * (w - s.ic2));
@@ -279,7 +387,7 @@ struct Steps
     }
 
     static constexpr unsigned rainStates = dropState | rainLowState | pinkStates, rainNeeds = needsDrops | needs3000;
-    static forcedinline F rain (State<rainStates>& s, F w, Draws& rng, const K<rainNeeds>& k) noexcept
+    static forcedinline F rain (State<rainStates>& s, F w, Random& rng, const K<rainNeeds>& k) noexcept
     {
         s.drop = impulseBelow<Lanes> (k.dropChance, rng, 0.3f, s.drop);
         s.drop *= k.dropKeep;
@@ -288,7 +396,7 @@ struct Steps
     }
 
     static constexpr unsigned hissStates = lowpassState | hissLowState, hissNeeds = needs9000 | needs1500 | needsNoiseScale;
-    static forcedinline F hiss (State<hissStates>& s, F w, Draws&, const K<hissNeeds>& k) noexcept
+    static forcedinline F hiss (State<hissStates>& s, F w, Random&, const K<hissNeeds>& k) noexcept
     {
         s.lowpass = mulAdd (w * k.noiseScale - s.lowpass, k.c9000, s.lowpass);
         s.hissLow = mulAdd (s.lowpass - s.hissLow, k.c1500, s.hissLow);
@@ -305,24 +413,24 @@ void renderKind (Step step, TextureGenerator* const* generators, const Coefficie
     constexpr int chunk = 32;
     const LaneCoefficients<Lanes, needs> lanes (k, n);
     Channel<Lanes, states> l (generators, n, 0), r (generators, n, 1);
-    typename Lanes::template Draws<n> rng (generators);
-    const typename Lanes::Float gains (gain);
+    Draws<Lanes, n> rng (generators);
+    const Lanes gains (gain);
 
     for (int done = 0; done < count; done += chunk)
     {
-        const auto length = std::min (count - done, chunk);
+        const auto length = simd::fewer (count - done, chunk);
         alignas (32) float outLeft[chunk][Lanes::count], outRight[chunk][Lanes::count];
 
         for (int i = 0; i < length; ++i)
         {
             const auto wl = rng.signedSteps();
-            Lanes::store (outLeft[i], step (l, wl, rng, lanes) * gains);
+            Lanes::storeAligned (outLeft[i], step (l, wl, rng, lanes) * gains);
             const auto wr = rng.signedSteps();
-            Lanes::store (outRight[i], step (r, wr, rng, lanes) * gains);
+            Lanes::storeAligned (outRight[i], step (r, wr, rng, lanes) * gains);
         }
 
-        Lanes::template storeColumns<n> (outLeft, lefts, done, length);
-        Lanes::template storeColumns<n> (outRight, rights, done, length);
+        storeColumns<Lanes, n> (outLeft, lefts, done, length);
+        storeColumns<Lanes, n> (outRight, rights, done, length);
     }
 
     rng.saveTo (generators);
@@ -334,7 +442,7 @@ template <typename Lanes, int n>
 void renderKindOf (int kind, TextureGenerator* const* generators, const Coefficients* k, float gain,
                    float* const* lefts, float* const* rights, int count) noexcept
 {
-    using S = Steps<Lanes, typename Lanes::template Draws<n>>;
+    using S = Steps<Lanes, Draws<Lanes, n>>;
     const auto render = [&] (auto states, auto needs, auto step)
     {
         renderKind<Lanes, n, decltype (states)::value, decltype (needs)::value> (step, generators, k, gain, lefts, rights, count);

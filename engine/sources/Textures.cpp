@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <limits>
 
 namespace halvane
 {
@@ -92,121 +91,21 @@ float plateauScale (float hz, float sampleRate) noexcept
     return std::sqrt ((1.0f - onePole (hz, voicedRate)) / (1.0f - onePole (hz, sampleRate)));
 }
 
-/** Four generators in the lanes of SSE2, which every processor the instrument runs on has. */
-struct NarrowTextureLanes
-{
-    static constexpr int count = FloatLanes::count;
-    using Float = FloatLanes;
-
-    /** Values of up to four generators; lanes past the last repeat it. Built in the registers:
-        four scalar stores read back as one vector would stall. */
-    template <typename Field>
-    static Float gather (int numGenerators, Field field) noexcept
-    {
-        const auto last = numGenerators - 1;
-        return _mm_setr_ps (field (0), field (std::min (1, last)), field (std::min (2, last)), field (std::min (3, last)));
-    }
-
-    /** Runs of eight values of up to four generators, one Float for each of the eight: two
-        transposed halves. */
-    template <typename Run>
-    static forcedinline void gatherRuns (int numGenerators, Run runOf, Float* out) noexcept
-    {
-        for (int half = 0; half < 2; ++half)
-        {
-            auto* quad = out + count * half;
-            for (int g = 0; g < count; ++g)
-                quad[g] = _mm_loadu_ps (runOf (std::min (g, numGenerators - 1)) + count * half);
-            transpose (quad);
-        }
-    }
-
-    template <typename Run>
-    static forcedinline void scatterRuns (int numGenerators, Run runOf, const Float* in) noexcept
-    {
-        for (int half = 0; half < 2; ++half)
-        {
-            Float quad[count];
-            std::copy (in + count * half, in + count * (half + 1), quad);
-            transpose (quad);
-            for (int g = 0; g < numGenerators; ++g)
-                _mm_storeu_ps (runOf (g) + count * half, quad[g].v);
-        }
-    }
-
-    static void store (float* out, Float x) noexcept { _mm_store_ps (out, x.v); }
-    static Float load (const float* in) noexcept { return _mm_load_ps (in); }
-    static int lanesBelow (Float a, Float b) noexcept { return _mm_movemask_ps (_mm_cmplt_ps (a.v, b.v)); }
-
-    template <int n>
-    static forcedinline void storeColumns (const float (*rows)[count], float* const* outs, int offset, int length) noexcept
-    {
-        for (int g = 0; g < n; ++g)
-            for (int i = 0; i < length; ++i)
-                outs[g][offset + i] = rows[i][g];
-    }
-
-    /** The random states of n generators, stepped as nextRandom steps one, each in its own
-        integer register: their chains run side by side, and each step is shorter there than in
-        the vector lanes. A draw fills the lanes past the last generator with its value. */
-    template <int n>
-    struct Draws
-    {
-        uint32_t state[n];
-
-        explicit Draws (TextureGenerator* const* generators) noexcept
-        {
-            for (int g = 0; g < n; ++g)
-                state[g] = generators[g]->rng;
-        }
-
-        void saveTo (TextureGenerator* const* generators) const noexcept
-        {
-            for (int g = 0; g < n; ++g)
-                generators[g]->rng = state[g];
-        }
-
-        template <typename Function>
-        void forEachState (Function&& function) noexcept
-        {
-            for (int g = 0; g < n; ++g)
-                function (g, state[g]);
-        }
-
-        /** As unitDraw: the top 24 bits, which convert exactly as a signed number. */
-        Float unit() noexcept
-        {
-            return Float (_mm_cvtepi32_ps (_mm_srli_epi32 (advance(), 8))) * (1.0f / 16777216.0f);
-        }
-
-        /** As signedDraw, in steps of drawStep: the top 24 bits less 2^23, which the top bit
-            flipped and shifted in as the sign gives. */
-        Float signedSteps() noexcept
-        {
-            const auto flipped = _mm_xor_si128 (advance(), _mm_set1_epi32 (std::numeric_limits<int32_t>::min()));
-            return _mm_cvtepi32_ps (_mm_srai_epi32 (flipped, 8));
-        }
-
-    private:
-        /** Steps every state, and gives them in the lanes. */
-        __m128i advance() noexcept
-        {
-            for (auto& s : state)
-                nextRandom (s);
-            const auto at = [this] (int g) { return (int) state[std::min (g, n - 1)]; };
-            return _mm_setr_epi32 (at (0), at (1), at (2), at (3));
-        }
-    };
-};
-
 /** The widest loop this processor runs, chosen before playing. */
 std::atomic<textureKernel::GeneratorRenderer> generatorRenderer { textureKernel::renderGeneratorsNarrow };
-std::atomic<int> generatorLanes { NarrowTextureLanes::count };
+std::atomic<int> generatorLanes { FloatLanes::count };
 
 } // namespace
 
 namespace textureKernel
 {
+
+float randomImpulse (uint32_t& rng, float floor) noexcept
+{
+    const auto sign = signedDraw (rng);
+    const auto amplitude = floor + (1.0f - floor) * unitDraw (rng);
+    return amplitude * sign;
+}
 
 void makeCoefficients (TextureGenerator& g, int kind, int count, Coefficients& k) noexcept
 {
@@ -239,7 +138,7 @@ void renderGeneratorsNarrow (int kind, TextureGenerator* const* generators, int 
                              const Coefficients* k, float gain, float* const* lefts,
                              float* const* rights, int count) noexcept
 {
-    renderGenerators<NarrowTextureLanes> (kind, generators, numGenerators, k, gain, lefts, rights, count);
+    renderGenerators<FloatLanes> (kind, generators, numGenerators, k, gain, lefts, rights, count);
 }
 
 } // namespace textureKernel
@@ -312,7 +211,7 @@ void TextureGenerator::renderTogether (TextureGenerator* const* generators, int 
 void prepareTextures()
 {
     generatorRenderer = simd::ofWidest (textureKernel::renderGeneratorsNarrow, textureKernel::renderGeneratorsWide);
-    generatorLanes = simd::ofWidest ((int) NarrowTextureLanes::count, TextureGenerator::maxTogether);
+    generatorLanes = simd::ofWidest ((int) FloatLanes::count, TextureGenerator::maxTogether);
     textureGain (0);
 }
 

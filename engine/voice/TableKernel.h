@@ -4,13 +4,8 @@
 
 #include <cstdint>
 
-// The inner loops of the wave-table oscillators, written once for any lane width. Each width is
-// compiled in a file of its own with the instructions it needs, and the oscillators pick the
-// widest one the processor runs. Everything here is a template on the lanes, so that no function
-// compiled for a wider instruction set can stand in for a narrower one at link time.
-//
-// A Lanes type's mulAdd (a, b, c) is a * b + c: the wide lanes fuse it into one rounding, the
-// narrow ones multiply and then add, so the two widths' samples differ in their last bits.
+// The inner loops of the wave-table oscillators, a vector kernel written once on the lanes of
+// engine/dsp/simd and built in TableKernelNarrow.cpp and TableKernelWide.cpp (see its README).
 namespace halvane
 {
 
@@ -59,79 +54,97 @@ void addTableVoicesWide (const TableVoice* voices, int numVoices, int phases, bo
 template <typename Lanes>
 struct TablePhaseRun
 {
-    typename Lanes::Int phases;
-    typename Lanes::Int stepAll;
+    using Int = typename Lanes::Int;
+
+    Int phases;
+    Int stepAll;
     uint32_t first;
     uint32_t step;
 
     TablePhaseRun (uint32_t start, uint32_t stepSize) noexcept
-        : phases (Lanes::ramp (start + stepSize, stepSize)),
-          stepAll (Lanes::splat ((uint32_t) Lanes::width * stepSize)),
+        : phases (Int::ramp (start + stepSize, stepSize)),
+          stepAll ((uint32_t) Lanes::count * stepSize),
           first (start + stepSize),
           step (stepSize)
     {
     }
 
     /** The next group's phases, and their table indices into index. */
-    forcedinline typename Lanes::Int next (uint32_t* index) noexcept
+    forcedinline Int next (uint32_t* index) noexcept
     {
-        for (int k = 0; k < Lanes::width; ++k)
+        for (int k = 0; k < Lanes::count; ++k)
             index[k] = (first + (uint32_t) k * step) >> tableFractionBits;
-        first += (uint32_t) Lanes::width * step;
+        first += (uint32_t) Lanes::count * step;
         const auto current = phases;
-        phases = Lanes::add (phases, stepAll);
+        phases = phases + stepAll;
         return current;
     }
 };
 
+/** Both levels of a group's samples, mixed and interpolated. Two rows at a time become the mixed
+    level's point and step for two samples; where the lanes have more than one quarter, rows k
+    and k + 4 share a register, so that the shuffles within each quarter leave the samples in
+    order. */
 template <typename Lanes>
-forcedinline typename Lanes::Float readTablePhase (const TableVoice& voice, TablePhaseRun<Lanes>& run) noexcept
+forcedinline Lanes readTableRows (const float* rows, const uint32_t* index, Lanes mix, Lanes t) noexcept
 {
-    uint32_t index[Lanes::width];
+    const auto rowsAt = [rows, index] (int k) { return Lanes::fromQuarters ([=] (int q) { return rows + 4 * index[k + 4 * q]; }); };
+    const auto mixed = [mix] (Lanes a, Lanes b) { return mulAdd (mix, highPairs (a, b), lowPairs (a, b)); };
+    const auto pairs01 = mixed (rowsAt (0), rowsAt (1));
+    const auto pairs23 = mixed (rowsAt (2), rowsAt (3));
+    return mulAdd (t, oddLanes (pairs01, pairs23), evenLanes (pairs01, pairs23));
+}
+
+template <typename Lanes>
+forcedinline Lanes readTablePhase (const TableVoice& voice, TablePhaseRun<Lanes>& run) noexcept
+{
+    using Int = typename Lanes::Int;
+    uint32_t index[Lanes::count];
     const auto phase = run.next (index);
-    return Lanes::readRows (voice.rows, index, Lanes::splat (voice.mix), Lanes::fraction (phase));
+    const auto fraction = (phase & Int ((1u << tableFractionBits) - 1)).toFloat() * Lanes (1.0f / (float) (1 << tableFractionBits));
+    return readTableRows (voice.rows, index, Lanes (voice.mix), fraction);
 }
 
 /** Writes value * gain, or adds it to what out holds. */
 template <typename Lanes>
-forcedinline void storeOrAddTableLanes (float* out, typename Lanes::Float value, typename Lanes::Float gain, bool first) noexcept
+forcedinline void storeOrAddTableLanes (float* out, Lanes value, Lanes gain, bool first) noexcept
 {
-    Lanes::store (out, first ? Lanes::mul (value, gain) : Lanes::mulAdd (value, gain, Lanes::load (out)));
+    Lanes::store (out, first ? value * gain : mulAdd (value, gain, Lanes::load (out)));
 }
 
+// Both kinds of voice are forced inline into the loop over the voices, which then keeps its
+// constants in registers from one voice to the next.
 template <typename Lanes>
-void addSpreadTableVoice (const TableVoice& voice, float* left, float* right, int groups, bool first) noexcept
+forcedinline void addSpreadTableVoice (const TableVoice& voice, float* left, float* right, int groups, bool first) noexcept
 {
     TablePhaseRun<Lanes> mid (voice.start[0], voice.step[0]), low (voice.start[1], voice.step[1]),
         high (voice.start[2], voice.step[2]);
-    const auto gainLeft = Lanes::splat (voice.gainLeft);
-    const auto gainRight = Lanes::splat (voice.gainRight);
-    const auto near = Lanes::splat (0.9f), far = Lanes::splat (0.3f);
+    const Lanes gainLeft (voice.gainLeft), gainRight (voice.gainRight);
+    const Lanes near (0.9f), far (0.3f);
 
     for (int g = 0; g < groups; ++g)
     {
         const auto m = readTablePhase (voice, mid);
         const auto l = readTablePhase (voice, low);
         const auto h = readTablePhase (voice, high);
-        const auto wetLeft = Lanes::mulAdd (far, h, Lanes::mulAdd (near, l, m));
-        const auto wetRight = Lanes::mulAdd (near, h, Lanes::mulAdd (far, l, m));
-        storeOrAddTableLanes<Lanes> (left + Lanes::width * g, wetLeft, gainLeft, first);
-        storeOrAddTableLanes<Lanes> (right + Lanes::width * g, wetRight, gainRight, first);
+        const auto wetLeft = mulAdd (far, h, mulAdd (near, l, m));
+        const auto wetRight = mulAdd (near, h, mulAdd (far, l, m));
+        storeOrAddTableLanes<Lanes> (left + Lanes::count * g, wetLeft, gainLeft, first);
+        storeOrAddTableLanes<Lanes> (right + Lanes::count * g, wetRight, gainRight, first);
     }
 }
 
 template <typename Lanes>
-void addCycleTableVoice (const TableVoice& voice, float* left, float* right, int groups, bool first) noexcept
+forcedinline void addCycleTableVoice (const TableVoice& voice, float* left, float* right, int groups, bool first) noexcept
 {
     TablePhaseRun<Lanes> run (voice.start[0], voice.step[0]);
-    const auto gainLeft = Lanes::splat (voice.gainLeft);
-    const auto gainRight = Lanes::splat (voice.gainRight);
+    const Lanes gainLeft (voice.gainLeft), gainRight (voice.gainRight);
 
     for (int g = 0; g < groups; ++g)
     {
         const auto reading = readTablePhase (voice, run);
-        storeOrAddTableLanes<Lanes> (left + Lanes::width * g, reading, gainLeft, first);
-        storeOrAddTableLanes<Lanes> (right + Lanes::width * g, reading, gainRight, first);
+        storeOrAddTableLanes<Lanes> (left + Lanes::count * g, reading, gainLeft, first);
+        storeOrAddTableLanes<Lanes> (right + Lanes::count * g, reading, gainRight, first);
     }
 }
 
@@ -139,7 +152,8 @@ template <typename Lanes>
 void addTableVoices (const TableVoice* voices, int numVoices, int phases, bool firstWrites,
                      float* left, float* right, int count) noexcept
 {
-    const auto groups = (count + Lanes::width - 1) / Lanes::width;
+    static_assert (Lanes::count <= widestTableGroup);
+    const auto groups = (count + Lanes::count - 1) / Lanes::count;
 
     for (int v = 0; v < numVoices; ++v)
     {

@@ -2,22 +2,13 @@
 
 #include "engine/voice/LayerMixKernel.h"
 #include "engine/voice/VoiceKernels.h"
+#include "engine/dsp/simd/FloatLanes.h"
 
-#include <juce_core/juce_core.h>
-
-#include <algorithm>
 #include <cstddef>
 
 // The loop that mixes the voices' layers, runs the mixes through their filters and adds their
-// shaped outputs, written once for any lane width, one voice in each lane, for the two files that
-// build the voice kernels (and only those). Everything here is a template on the lanes, so that
-// no function compiled for a wider instruction set can stand in for a narrower one at link time.
-//
-// A Lanes type gives: width; Float, with the plain IEEE operators lane by lane and its lane type's
-// mulAdd; mulSub (a * b - c, fused where mulAdd is); load and store
-// (unaligned); gather (a value of each of up to width voices, zero past the last); transpose
-// (width rows of width into columns, in place); flushTiny (the shared flushTiny, lane by lane);
-// and what the mixing asks (LayerMixKernel.h).
+// shaped outputs, one voice in each lane: a vector kernel written once on the lanes of
+// engine/dsp/simd and built in VoiceKernelsNarrow.cpp and VoiceKernelsWide.cpp (see its README).
 namespace halvane
 {
 
@@ -33,13 +24,13 @@ static_assert (offsetof (StereoSvf, ic2) + sizeof (StereoSvf::ic2) == offsetof (
 template <typename Lanes, VoiceFilterType type, bool metered>
 void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float* right, int count) noexcept
 {
-    using F = typename Lanes::Float;
-    constexpr int lanes = Lanes::width;
+    using F = Lanes;
+    constexpr int lanes = Lanes::count;
     constexpr int maxCount = 32;
 
     alignas (32) static const float silence[maxCount + lanes] {};
     static constexpr LayerMixInput noLayers[maxMixedLayers] {};
-    VoiceLayerMix<metered> mixes[lanes];
+    VoiceLayerMix<Lanes, metered> mixes[lanes];
     const float* gains[lanes] {};
     for (int v = 0; v < lanes; ++v)
     {
@@ -68,8 +59,8 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
         const auto d = in - ic2;
         const auto band = mulAdd (c2, d, c1 * ic1);
         const auto low = mulAdd (c3, d, mulAdd (c2, ic1, ic2));
-        ic1 = Lanes::mulSub (2.0f, band, ic1);
-        ic2 = Lanes::mulSub (2.0f, low, ic2);
+        ic1 = mulSub (F (2.0f), band, ic1);
+        ic2 = mulSub (F (2.0f), low, ic2);
 
         if constexpr (type == VoiceFilterType::bandPass)
             return damping * 1.4f * band;
@@ -96,7 +87,7 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
     {
         F l[lanes], r[lanes];
         for (int v = 0; v < lanes; ++v)
-            mixes[v].template run<Lanes> (i, l[v], r[v]);
+            mixes[v].run (i, l[v], r[v]);
         transpose (l);
         transpose (r);
         for (int n = 0; n < lanes; ++n)
@@ -113,11 +104,11 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
     // The samples short of a run, mixed into rows from the first of them, then a step at a time.
     float mixedLeft[lanes][lanes], mixedRight[lanes][lanes];
     for (int v = 0; v < numVoices; ++v)
-        mixes[v].template finish<Lanes> (i, count, mixedLeft[v], mixedRight[v], voices[v].energies);
+        mixes[v].finish (i, count, mixedLeft[v], mixedRight[v], voices[v].energies);
 
     for (int k = 0; i < count; ++i, ++k)
     {
-        const auto at = [&] (const float (*rows)[lanes]) { return Lanes::gather (numVoices, [&] (int v) { return rows[v][k]; }); };
+        const auto at = [&] (const float (*rows)[lanes]) { return F::fromEach ([&] (int v) { return v < numVoices ? rows[v][k] : 0.0f; }); };
         alignas (32) float wetLeft[lanes], wetRight[lanes];
         Lanes::store (wetLeft, step (at (mixedLeft), leftIc1, leftIc2));
         Lanes::store (wetRight, step (at (mixedRight), rightIc1, rightIc2));
@@ -129,8 +120,8 @@ void filterLanes (const FilteredVoice* voices, int numVoices, float* left, float
     }
 
     // The rows go back whole: the coefficients as they came, the states where they end, flushed.
-    F rows[filterRowFloats] { damping, c1, c2, c3, Lanes::flushTiny (leftIc1), Lanes::flushTiny (rightIc1),
-                              Lanes::flushTiny (leftIc2), Lanes::flushTiny (rightIc2) };
+    F rows[filterRowFloats] { damping, c1, c2, c3, flushTiny (leftIc1), flushTiny (rightIc1),
+                              flushTiny (leftIc2), flushTiny (rightIc2) };
     for (int c = 0; c < filterRowFloats; c += lanes)
     {
         transpose (rows + c);
@@ -156,9 +147,9 @@ template <typename Lanes>
 void filterVoices (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
                    int count) noexcept
 {
-    for (int first = 0; first < numVoices; first += Lanes::width)
+    for (int first = 0; first < numVoices; first += Lanes::count)
     {
-        const auto lanes = std::min (Lanes::width, numVoices - first);
+        const auto lanes = simd::fewer (Lanes::count, numVoices - first);
         if (voices[first].energies != nullptr)
             filterLanesOfType<Lanes, true> (voices + first, lanes, type, left, right, count);
         else

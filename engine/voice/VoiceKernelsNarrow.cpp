@@ -25,7 +25,7 @@ VoiceFilter voiceFilter() noexcept
 void filterVoicesNarrow (const FilteredVoice* voices, int numVoices, VoiceFilterType type, float* left, float* right,
                          int count) noexcept
 {
-    filterVoices<QuarterMixLanes> (voices, numVoices, type, left, right, count);
+    filterVoices<FloatLanes> (voices, numVoices, type, left, right, count);
 }
 
 } // namespace halvane
