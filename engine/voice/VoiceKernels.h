@@ -6,12 +6,10 @@ namespace halvane
 {
 
 // The loop that takes a group of voices through the end of a sub-block side by side: mixing each
-// voice's layers and running the mix through its filter, one voice in each lane. It is written
-// once for any lane width (in VoiceFilterKernel.h, with the mixing in LayerMixKernel.h) and built
-// in two files, VoiceKernelsNarrow.cpp for SSE2 and VoiceKernelsWide.cpp for AVX2;
-// prepareVoiceKernels picks the widest the processor runs. The narrow width rounds each multiply and
-// add on its own, as plain float loops do; the wide one fuses them where the loop says mulAdd,
-// rounding once, so its samples differ from the narrow ones by rounding alone.
+// voice's layers and running the mix through its filter, one voice in each lane. A vector kernel
+// (VoiceFilterKernel.h, with the mixing in LayerMixKernel.h) built in both widths, which differ by
+// rounding alone (engine/dsp/simd/README.md); prepareVoiceKernels picks the widest the processor
+// runs.
 
 /** One layer's part of a voice's sub-block: its samples, the gains it ramps from (last) and
     to (new), and whether it sounds at all. */

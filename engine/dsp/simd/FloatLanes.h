@@ -153,7 +153,8 @@ struct IntLanes4
 
 namespace
 {
-    /** The smaller of two counts, for the kernels: of each file's own, which std::min is not. */
+    /** The smaller of two counts, for the kernels: each file compiles its own, where the linker
+        keeps one std::min for all (README.md). */
     constexpr int fewer (int a, int b) noexcept { return b < a ? b : a; }
 }
 

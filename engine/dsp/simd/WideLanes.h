@@ -14,9 +14,8 @@
 
 // The eight-lane types the vector kernels are written on, in AVX2 with fused multiply-adds, for
 // the wide files alone: the members of FloatLanes.h's four-lane types, for eight lanes. Each
-// file that includes this header takes its lanes from its own unnamed namespace (WideLanes and
-// QuarterLanes, at the end), so that every function they bring in is the file's alone
-// (README.md).
+// file that includes this header takes its lanes, WideLanes, from its own unnamed namespace (at
+// the end), so that every function they bring in is the file's alone (README.md).
 namespace halvane
 {
 namespace simd
@@ -174,9 +173,6 @@ namespace
     };
 
     using WideLanes = FloatLanes8<ThisWideFile>;
-
-    /** Four lanes of the same build, for runs too short for eight. */
-    using QuarterLanes = FloatLanes4<ThisWideFile>;
 }
 
 } // namespace simd
