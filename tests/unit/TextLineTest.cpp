@@ -62,7 +62,11 @@ TEST (TextLine, ATextTooWideShrinksToFitDownToItsFloor)
 // its box instead of running past it.
 TEST (TextLine, ALineFitsItsBoxOrEndsInAnEllipsis)
 {
-    const juce::Rectangle<float> box (10.0f, 4.0f, 40.0f, 14.0f);
+    // The box is sized from the caption's own width, as platforms set the same font at
+    // different widths (Windows about a fifth narrower).
+    const auto wide = widthOf (archivo (10.3f), "High-pass");
+    const juce::Rectangle<float> box (10.0f, 4.0f, std::round (0.9f * wide), 14.0f);
+    ASSERT_GT (widthOf (archivo (tw::smallestTextHeight), "A very long caption indeed"), box.getWidth());
     const auto fitted = tw::fitLine ("High-pass", archivo (10.3f), box);
     EXPECT_TRUE (fitted.fits());
     EXPECT_LT (fitted.font.getHeight(), 10.3f);
@@ -71,14 +75,15 @@ TEST (TextLine, ALineFitsItsBoxOrEndsInAnEllipsis)
     EXPECT_FALSE (tooLong.fits());
     EXPECT_FLOAT_EQ (tooLong.font.getHeight(), tw::smallestTextHeight);
 
-    const auto image = testsupport::paintImage (80, 22, [&] (juce::Graphics& g)
+    const auto right = (int) box.getRight();
+    const auto image = testsupport::paintImage (right + 40, 22, [&] (juce::Graphics& g)
     {
         g.setColour (juce::Colours::white);
         tw::drawLine (g, tooLong, juce::Justification::centred);
     });
     EXPECT_TRUE (testsupport::anyPainted (image, box.toNearestInt()));
     EXPECT_FALSE (testsupport::anyPainted (image, { 0, 0, 10, 22 })) << "ran out of its box on the left";
-    EXPECT_FALSE (testsupport::anyPainted (image, { 51, 0, 29, 22 })) << "ran out of its box on the right";
+    EXPECT_FALSE (testsupport::anyPainted (image, { right + 1, 0, 39, 22 })) << "ran out of its box on the right";
 }
 
 // What is shown of a name keeps to one line: every control character becomes a space, and
