@@ -1,10 +1,10 @@
 # JUCE's modules, compiled once into one static library that the plug-in, the tools and the
 # tests all link. Consumers get the modules' include paths and settings through its interface.
+# Only the modules that the code uses (and theirs): each costs its compile in every configuration.
 add_library(selvint_juce STATIC)
 
 target_link_libraries(selvint_juce
     PRIVATE
-        juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
         juce::juce_dsp
