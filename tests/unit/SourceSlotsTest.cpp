@@ -17,7 +17,7 @@
 namespace
 {
 using namespace halvane;
-using Kind = SourceRef::Kind;
+using RefKind = SourceRef::Kind;
 using testsupport::waitUntil;
 
 constexpr double rate = 48000.0;
@@ -28,38 +28,38 @@ constexpr int blockSize = 256;
 
 TEST (SourceRefText, ParsesEveryFormAndKeepsForeignPaths)
 {
-    struct Case { const char* text; Kind kind; int number; const char* path; const char* storedAs; };
+    struct Case { const char* text; RefKind kind; int number; const char* path; const char* storedAs; };
     const Case cases[] = {
-        { "none",                Kind::none,    0,  "",                 "none" },
-        { "NONE",                Kind::file,    0,  "NONE",             "NONE" },
-        { "builtin:",            Kind::builtIn, 0,  "",                 "builtin:0" },
-        { "builtin:3",           Kind::builtIn, 3,  "",                 "builtin:3" },
-        { "builtin:+3",          Kind::builtIn, 3,  "",                 "builtin:3" },
-        { "builtin:  -5x",       Kind::builtIn, -5, "",                 "builtin:-5" },
-        { "builtin:99",          Kind::builtIn, 99, "",                 "builtin:99" },
-        { "builtin:99999999999", Kind::builtIn, 2147483647, "",         "builtin:2147483647" },
-        { "frozen:9",            Kind::frozen,  9,  "",                 "frozen:9" },
-        { "frozen:-1",           Kind::file,    0,  "",                 "" },
-        { "/tmp/pads/Warm.wav",  Kind::file,    0,  "/tmp/pads/Warm.wav", "/tmp/pads/Warm.wav" },
-        { "C:\\Pads\\Warm.wav",  Kind::file,    0,  "C:\\Pads\\Warm.wav", "C:\\Pads\\Warm.wav" },
-        { "pads/Warm.wav",       Kind::file,    0,  "pads/Warm.wav",    "pads/Warm.wav" },
+        { "none",                RefKind::none,    0,  "",                 "none" },
+        { "NONE",                RefKind::file,    0,  "NONE",             "NONE" },
+        { "builtin:",            RefKind::builtIn, 0,  "",                 "builtin:0" },
+        { "builtin:3",           RefKind::builtIn, 3,  "",                 "builtin:3" },
+        { "builtin:+3",          RefKind::builtIn, 3,  "",                 "builtin:3" },
+        { "builtin:  -5x",       RefKind::builtIn, -5, "",                 "builtin:-5" },
+        { "builtin:99",          RefKind::builtIn, 99, "",                 "builtin:99" },
+        { "builtin:99999999999", RefKind::builtIn, 2147483647, "",         "builtin:2147483647" },
+        { "frozen:9",            RefKind::frozen,  9,  "",                 "frozen:9" },
+        { "frozen:-1",           RefKind::file,    0,  "",                 "" },
+        { "/tmp/pads/Warm.wav",  RefKind::file,    0,  "/tmp/pads/Warm.wav", "/tmp/pads/Warm.wav" },
+        { "C:\\Pads\\Warm.wav",  RefKind::file,    0,  "C:\\Pads\\Warm.wav", "C:\\Pads\\Warm.wav" },
+        { "pads/Warm.wav",       RefKind::file,    0,  "pads/Warm.wav",    "pads/Warm.wav" },
     };
     for (const auto& c : cases)
     {
         const auto ref = parseSourceRef (c.text);
         ASSERT_EQ (ref.kind(), c.kind) << c.text;
-        if (c.kind == Kind::builtIn)
+        if (c.kind == RefKind::builtIn)
         {
             EXPECT_EQ (ref.index, c.number) << c.text;
         }
-        if (c.kind == Kind::frozen)
+        if (c.kind == RefKind::frozen)
         {
             EXPECT_EQ (ref.frozenIndex, c.number) << c.text;
         }
         EXPECT_EQ (ref.file.getFullPathName(), c.path) << c.text;
         EXPECT_EQ (sourceRefText (ref), c.storedAs) << c.text;
     }
-    EXPECT_EQ (SourceRef().kind(), Kind::builtIn);
+    EXPECT_EQ (SourceRef().kind(), RefKind::builtIn);
     EXPECT_EQ (SourceRef().index, 0);
 }
 

@@ -18,12 +18,12 @@ namespace
 {
 using namespace halvane;
 
-constexpr float rate = 48000.0f;
+constexpr float voiceRate = 48000.0f;
 
 BlockParams paramsWith (float t1Gain, float t2Gain, float txGain)
 {
     BlockParams params;
-    params.sampleRate = rate;
+    params.sampleRate = voiceRate;
     params.metered = true;
     params.layers[0].gain = t1Gain;
     params.layers[1].gain = t2Gain;
@@ -53,7 +53,7 @@ void pushToExtremes (BlockParams& params)
 
 void startVoice (Voice& voice, const BlockParams& params, int note = 60, Envelope::Parameters envelope = { 0.005f, 0.05f, 0.7f, 0.05f })
 {
-    voice.prepare (rate);
+    voice.prepare (voiceRate);
     voice.envelope.setParameters (envelope);
     voice.start (note, 1.0f, -1.0f, params);
 }
@@ -120,7 +120,7 @@ std::shared_ptr<LoadedSource> constantFile (float value)
 {
     auto source = std::make_shared<LoadedSource>();
     source->frames = 1000;
-    source->sampleRate = rate;
+    source->sampleRate = voiceRate;
     source->rootFrequency = 261.63f;
     source->buffer.setSize (2, source->frames);
     for (int ch = 0; ch < 2; ++ch)
@@ -253,7 +253,7 @@ TEST (Voice, RenderingAllocatesNothing)
         if (block == 100)
             voices[0].release();
         if (block == 150)
-            voices[1].cut (rate);
+            voices[1].cut (voiceRate);
         if (block == 200)
             params.layers[0].changeCounter++;
         for (auto& voice : voices)
@@ -422,7 +422,7 @@ TEST (Voice, KeyTrackingMovesTheCutoffWithTheNote)
         startVoice (voice, params, c.note);
         float left[32], right[32];
         voice.render (left, right, 32, params);
-        EXPECT_NEAR (voice.filter.g, svfGain (1000.0f * c.factor, rate), 1e-5f) << c.note;
+        EXPECT_NEAR (voice.filter.g, svfGain (1000.0f * c.factor, voiceRate), 1e-5f) << c.note;
     }
 }
 
@@ -459,7 +459,7 @@ TEST (Voice, AGroupSetsEachFilterAsTheCoefficientsForItsCutoffAndResonance)
     {
         const auto octaves = (float) (voices[v].note - 60) * params[v].keyTracking / 12.0f;
         StereoSvf expected;
-        svfCoefficients (expected, params[v].cutoff * exp2Float (octaves), params[v].resonance, rate);
+        svfCoefficients (expected, params[v].cutoff * exp2Float (octaves), params[v].resonance, voiceRate);
         EXPECT_EQ (voices[v].filter.g, expected.g) << v;
         EXPECT_EQ (voices[v].filter.k, expected.k) << v;
         EXPECT_EQ (voices[v].filter.a1, expected.a1) << v;
@@ -529,7 +529,7 @@ TEST (Voice, EachFilterTypeShapesItsToneAsTheStateVariableFilterDoes)
                 paramsOf[v] = &params[v];
             }
 
-            const auto settle = (int) rate / 2, length = (int) rate;
+            const auto settle = (int) voiceRate / 2, length = (int) voiceRate;
             std::vector<float> left ((size_t) (settle + length)), right (left.size());
             for (size_t done = 0; done < left.size(); done += 32)
             {
@@ -548,15 +548,15 @@ TEST (Voice, EachFilterTypeShapesItsToneAsTheStateVariableFilterDoes)
                 // The analogue filter that the topology-preserving form matches under the bilinear
                 // transform: w = tan (pi f / sr) / tan (pi fc / sr), damping k = 1 / resonance.
                 const auto hz = (double) voices[v].frequency;
-                const auto w = std::tan (juce::MathConstants<double>::pi * hz / rate)
-                             / std::tan (juce::MathConstants<double>::pi * (double) params[v].cutoff / rate);
+                const auto w = std::tan (juce::MathConstants<double>::pi * hz / voiceRate)
+                             / std::tan (juce::MathConstants<double>::pi * (double) params[v].cutoff / voiceRate);
                 const auto k = 1.0 / (double) lanes[v].resonance;
                 const auto denominator = std::abs (std::complex<double> (1.0 - w * w, k * w));
                 const double gains[] { 1.0 / denominator, 1.4 * k * w / denominator, w * w / denominator };
                 const auto expected = input * gains[type];
 
                 for (const auto* heard : { &heardLeft, &heardRight })
-                    EXPECT_NEAR (toneAmplitude (*heard, hz, rate), expected, 0.005 * expected + 1e-5)
+                    EXPECT_NEAR (toneAmplitude (*heard, hz, voiceRate), expected, 0.005 * expected + 1e-5)
                         << "type " << type << ", note " << lanes[v].note << " in a group of " << voicesInGroup;
             }
         }
@@ -586,10 +586,10 @@ TEST (Voice, ASourceChangeRestartsTheLayerButNotItsDrift)
     steady.render (left, right, 32, params);
     changed.render (left, right, 32, switched);
 
-    const auto increment = 32.0 * steady.frequency / 220.0f * 44100.0 / rate;
+    const auto increment = 32.0 * steady.frequency / 220.0f * 44100.0 / voiceRate;
     EXPECT_NEAR (changed.layers[0].position, increment, 1e-3);
     EXPECT_NEAR (steady.layers[0].position, 21.0 * increment, 1e-2);
-    EXPECT_NEAR (changed.layers[1].phases.x, 32.0f * changed.frequency / rate, 1e-4f); // restarted from 0
+    EXPECT_NEAR (changed.layers[1].phases.x, 32.0f * changed.frequency / voiceRate, 1e-4f); // restarted from 0
     EXPECT_GT (std::abs (steady.layers[1].phases.x - changed.layers[1].phases.x), 1e-3f);
     for (int j = 0; j < 2; ++j)
     {
@@ -703,13 +703,13 @@ TEST (Voice, GlideStartsAtThePreviousPitchAndSettles)
     auto params = paramsWith (1.0f, 0.0f, 0.0f);
     params.glide = 0.6f;
     Voice voice;
-    voice.prepare (rate);
+    voice.prepare (voiceRate);
     voice.start (72, 1.0f, 440.0f * std::exp2 (-9.0f / 12.0f), params);
     EXPECT_NEAR (voice.glideOffset, -12.0f, 1e-4f);
 
     float left[32], right[32];
     voice.render (left, right, 32, params);
-    EXPECT_NEAR (voice.glideOffset, -12.0f * std::exp (-4.0f * 32.0f / rate / 0.6f), 1e-4f);
+    EXPECT_NEAR (voice.glideOffset, -12.0f * std::exp (-4.0f * 32.0f / voiceRate / 0.6f), 1e-4f);
 
     for (int block = 0; block < 3000 && voice.glideOffset != 0.0f; ++block)
         voice.render (left, right, 32, params);
