@@ -383,6 +383,8 @@ TEST (StateBlock, AParameterMissingFromTheBlockGoesToItsDefaultWithoutGestures)
     EXPECT_TRUE (events.gestureEnds.empty());
 }
 
+// Exists for the sanitizers: a restore posts a reset of the undo history, which must find the
+// processor gone; without the address sanitizer a call into the freed processor may pass unseen.
 TEST (StateBlock, HistoryResetAfterTheProcessorIsGoneDoesNothing)
 {
     auto processor = std::make_unique<StateTestProcessor> (twoPrograms());

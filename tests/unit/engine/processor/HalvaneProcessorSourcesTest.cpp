@@ -466,8 +466,9 @@ TEST_F (Slots, RenderingAcrossSourceChangesAllocatesNothing)
     EXPECT_EQ (locks, 0u);
 }
 
-// For the thread sanitizer: the audio thread renders and a host thread restores sources while
-// the message thread changes them, installs results and releases retired ones.
+// Exists for the sanitizers, the thread sanitizer above all: the audio thread renders and a host
+// thread restores sources while the message thread changes them, installs results and releases
+// retired ones.
 TEST_F (Slots, ThreeThreadsMeetOnlyThroughTheHandOverAndTheLock)
 {
     const auto one = wav ("one.wav"), two = wav ("two.wav");
