@@ -3,6 +3,8 @@
 #include "engine/dsp/FastMath.h"
 #include "engine/dsp/RepeatedSteps.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace halvane
