@@ -489,9 +489,22 @@ void renderGenerators (int kind, TextureGenerator* const* generators, int numGen
     }
 }
 
+/** Moves "Night Wind"'s slow modulator on by a call of count samples and sets in k the band-pass
+    it sweeps. */
+void moveWind (TextureGenerator& generator, int count, Coefficients& k) noexcept;
+
 /** Makes in k what one render call of a kind reads, once per call: it moves "Night Wind"'s slow
-    modulator on by the call's length. In place, so that the loop reads no copy just written. */
-void makeCoefficients (TextureGenerator& generator, int kind, int count, Coefficients& k) noexcept;
+    modulator on by the call's length. In place, so that the loop reads no copy just written.
+    Inline, and the wind apart: every voice's texture asks it every sub-block, and a call of the
+    whole would cost them more than the few steps of the other kinds. */
+inline void makeCoefficients (TextureGenerator& generator, int kind, int count, Coefficients& k) noexcept
+{
+    generator.poles.update (generator.sampleRate);
+    k.poles = &generator.poles;
+
+    if (kind == nightWind)
+        moveWind (generator, count, k);
+}
 
 /** The loop of one width: renders kind for numGenerators (up to its lanes) generators. */
 using GeneratorRenderer = void (*) (int kind, TextureGenerator* const* generators, int numGenerators,

@@ -107,14 +107,8 @@ float randomImpulse (uint32_t& rng, float floor) noexcept
     return amplitude * sign;
 }
 
-void makeCoefficients (TextureGenerator& g, int kind, int count, Coefficients& k) noexcept
+void moveWind (TextureGenerator& g, int count, Coefficients& k) noexcept
 {
-    g.poles.update (g.sampleRate);
-    k.poles = &g.poles;
-
-    if (kind != nightWind)
-        return;
-
     const auto sr = g.sampleRate;
     g.windPhase += (float) count * 0.12f / sr;
     // A call longer than one modulator period must not leave the phase above 1.
