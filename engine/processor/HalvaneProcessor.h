@@ -3,6 +3,7 @@
 #include "engine/voice/BlockRenderer.h"
 #include "engine/sources/LayerSlot.h"
 #include "engine/processor/LoaderJobs.h"
+#include "engine/processor/ProcessorVaryRanges.h"
 #include "engine/master/MasterStage.h"
 #include "engine/voice/ParameterPointers.h"
 #include "engine/sources/SourceRef.h"
@@ -120,7 +121,8 @@ private:
     LoaderClient loaderClient;
     ParameterPointers pointers;
     std::array<LayerSlot, numLayers> slots;
-    BlockRenderer renderer { *this, pointers, { &slots[0].handOver, &slots[1].handOver, &slots[2].handOver } };
+    ProcessorVaryRanges varyRanges { *this };
+    BlockRenderer renderer { varyRanges, pointers, { &slots[0].handOver, &slots[1].handOver, &slots[2].handOver } };
     MasterStage master;
     std::vector<RetiredSource> retiredSources;
     /** Newest first, at most six: requested again, they install without a load. */

@@ -44,9 +44,9 @@ void BlockRenderer::forEachMarked (Visit&& visit) const noexcept
         visit (lowestBit (bits));
 }
 
-BlockRenderer::BlockRenderer (ambient::BaseProcessor& owner, const ParameterPointers& parameterCells,
+BlockRenderer::BlockRenderer (VaryRanges& ranges, const ParameterPointers& parameterCells,
                               std::array<SourceHandOver*, numLayers> handOvers)
-    : processor (owner), cells (parameterCells), slots (handOvers)
+    : vary (ranges), cells (parameterCells), slots (handOvers)
 {
     uint32_t sequence = 625341585u;
     for (auto& v : voices)
@@ -88,12 +88,12 @@ void BlockRenderer::reset() noexcept
 //==============================================================================
 float BlockRenderer::read (const float* cell, const Offsets* offsets) const noexcept
 {
-    return offsets != nullptr ? processor.getVariedValue (cell, *offsets) : *cell;
+    return offsets != nullptr ? vary.variedValue (cell, *offsets) : *cell;
 }
 
 bool BlockRenderer::varyActive() const noexcept
 {
-    return processor.vary.activeCount.load (std::memory_order_relaxed) >= 1;
+    return vary.active();
 }
 
 float BlockRenderer::rateOf (const float* syncCell, const float* hzCell, const Offsets* offsets) const noexcept
@@ -337,11 +337,7 @@ void BlockRenderer::noteOn (int note, float velocity) noexcept
 
     if (v.carriesVaryOffsets)
     {
-        auto& vary = processor.vary;
-        vary.reroll (v.varyOffsets, vary.rngState);
-        for (size_t i = 0; i < v.varyOffsets.size(); ++i)
-            vary.shown[i].store (v.varyOffsets[i], std::memory_order_relaxed);
-
+        vary.drawOffsets (v.varyOffsets);
         variedBlock[(size_t) index] = 0; // the new offsets need their own parameters
         params = &variedParams (index);
         v.envelope.setParameters (envelopeSettings (&v.varyOffsets));

@@ -4,8 +4,8 @@
 #include "engine/voice/ParameterPointers.h"
 #include "engine/dsp/SmoothRandom.h"
 #include "engine/sources/SourceHandOver.h"
+#include "engine/voice/VaryRanges.h"
 #include "engine/voice/Voice.h"
-#include "framework/BaseProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,8 +40,8 @@ public:
     static constexpr int maxSubBlock = Voice::maxBlockSize;
 
     /** Reads parameter values through cells (and, for a voice's own VARY offsets, through the
-        processor), and each layer's source through its hand-over; all must outlive the renderer. */
-    BlockRenderer (ambient::BaseProcessor& processor, const ParameterPointers& cells,
+        ranges), and each layer's source through its hand-over; all must outlive the renderer. */
+    BlockRenderer (VaryRanges& ranges, const ParameterPointers& cells,
                    std::array<SourceHandOver*, numLayers> handOvers);
 
     /** Silences every voice and sets the sample rate; the next block pushes the envelope settings. */
@@ -77,7 +77,7 @@ public:
     bool pedalDown() const noexcept { return pedal; }
 
 private:
-    using Offsets = ambient::BaseProcessor::Offsets;
+    using Offsets = VaryRanges::Offsets;
 
     float read (const float* cell, const Offsets* offsets) const noexcept;
     void computeBlockParams (BlockParams& params, const Offsets* offsets) const noexcept;
@@ -123,7 +123,7 @@ private:
     void advanceFlutter (int count) noexcept;
     void publishMeters (int numSamples) noexcept;
 
-    ambient::BaseProcessor& processor;
+    VaryRanges& vary;
     const ParameterPointers& cells;
     std::array<SourceHandOver*, numLayers> slots;
 

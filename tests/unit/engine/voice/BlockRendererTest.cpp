@@ -5,6 +5,7 @@
 #include "engine/processor/ParameterLayout.h"
 #include "engine/sources/Textures.h"
 #include "engine/processor/HalvaneProcessor.h"
+#include "engine/processor/ProcessorVaryRanges.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TemporaryLibrary.h"
 #include "tests/support/WaitUntil.h"
@@ -49,7 +50,8 @@ public:
 
     ParameterPointers pointers;
     std::array<SourceHandOver, 3> handOvers;
-    BlockRenderer renderer { *this, pointers, { &handOvers[0], &handOvers[1], &handOvers[2] } };
+    ProcessorVaryRanges varyRanges { *this };
+    BlockRenderer renderer { varyRanges, pointers, { &handOvers[0], &handOvers[1], &handOvers[2] } };
 };
 
 std::unique_ptr<RendererHost> makeHost (double sampleRate = rate)
