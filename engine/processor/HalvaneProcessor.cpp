@@ -23,7 +23,7 @@ HalvaneProcessor::HalvaneProcessor()
     }
     aliveFlag = std::make_shared<std::atomic<bool>> (true);
     excludeFromRandom ({ "volume", "voices" });
-    pointers.resolve (*this);
+    pointers.resolve ([this] (const char* id) { return getParameterPointer (id); });
 
     // The audio thread reads these tables; build them here so that it never does.
     sineTable();

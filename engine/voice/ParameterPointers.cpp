@@ -1,6 +1,6 @@
 #include "engine/voice/ParameterPointers.h"
 
-#include "framework/BaseProcessor.h"
+#include <juce_core/juce_core.h>
 
 namespace halvane
 {
@@ -63,10 +63,10 @@ void forEachPointer (Pointers& p, Visit&& visit)
 }
 } // namespace
 
-void ParameterPointers::resolve (ambient::BaseProcessor& processor)
+void ParameterPointers::resolve (const std::function<const float* (const char* id)>& cellOf)
 {
-    forEachPointer (*this, [&processor] (const float*& pointer, const juce::String& id) {
-        pointer = processor.getParameterPointer (id.toRawUTF8());
+    forEachPointer (*this, [&cellOf] (const float*& pointer, const juce::String& id) {
+        pointer = cellOf (id.toRawUTF8());
     });
 }
 

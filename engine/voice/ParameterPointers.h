@@ -1,11 +1,7 @@
 #pragma once
 
 #include <array>
-
-namespace ambient
-{
-class BaseProcessor;
-}
+#include <functional>
 
 namespace halvane
 {
@@ -61,8 +57,9 @@ struct ParameterPointers
     const float* lowPass = nullptr;
     const float* reverbDecay = nullptr;
 
-    /** Looks every id up in the processor; ids it lacks stay null. */
-    void resolve (ambient::BaseProcessor& processor);
+    /** Looks every id up through cellOf, which the processor hands in: the value cell of a
+        parameter id, or null for an id it lacks, whose pointer then stays null. */
+    void resolve (const std::function<const float* (const char* id)>& cellOf);
 
     /** How many of the 52 pointers resolved; the engine needs all of them. */
     int countResolved() const noexcept;

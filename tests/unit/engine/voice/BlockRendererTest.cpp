@@ -30,7 +30,7 @@ public:
     RendererHost()
         : ambient::BaseProcessor (makeLayout(), "renderer test", 0xffb285f5, factoryPrograms(), 20.0)
     {
-        pointers.resolve (*this);
+        pointers.resolve ([this] (const char* id) { return getParameterPointer (id); });
         waveBank();
         textureGain (0);
     }
