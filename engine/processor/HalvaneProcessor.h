@@ -3,6 +3,7 @@
 #include "engine/voice/BlockRenderer.h"
 #include "engine/sources/LayerSlot.h"
 #include "engine/processor/LoaderJobs.h"
+#include "engine/processor/ParameterLayout.h"
 #include "engine/processor/ProcessorVaryRanges.h"
 #include "engine/master/MasterStage.h"
 #include "engine/voice/ParameterPointers.h"
@@ -122,7 +123,8 @@ private:
     ParameterPointers pointers;
     std::array<LayerSlot, numLayers> slots;
     ProcessorVaryRanges varyRanges { *this };
-    BlockRenderer renderer { varyRanges, pointers, { &slots[0].handOver, &slots[1].handOver, &slots[2].handOver } };
+    BlockRenderer renderer { varyRanges, pointers, { &slots[0].handOver, &slots[1].handOver, &slots[2].handOver },
+                             syncDivisionBeats() };
     MasterStage master;
     std::vector<RetiredSource> retiredSources;
     /** Newest first, at most six: requested again, they install without a load. */

@@ -176,4 +176,12 @@ Layout makeLayout()
     addReverbDecay (layout);
     return layout;
 }
+
+std::vector<double> syncDivisionBeats()
+{
+    std::vector<double> beats;
+    for (const auto& division : ambient::rateDivisions())
+        beats.push_back (division.beats);
+    return beats;
+}
 } // namespace halvane

@@ -2,10 +2,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <vector>
+
 namespace halvane
 {
 /** The instrument's 52 host parameters, in the order the host lists them. */
 juce::AudioProcessorValueTreeState::ParameterLayout makeLayout();
+
+/** The length in beats of the tempo division each choice of "drift_sync" and "fdrift_sync" after
+    "Free" stands for, in the choices' order: what the block renderer turns into a rate. */
+std::vector<double> syncDivisionBeats();
 
 /** Adds a decibel parameter (skew 1.6) that shows "-inf dB" at its minimum and reads "inf" back as it. */
 void addDb (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const juce::String& name,

@@ -3,10 +3,10 @@
 #include "engine/dsp/Decibels.h"
 #include "engine/dsp/RepeatedSteps.h"
 #include "engine/sources/SineTable.h"
-#include "framework/RateDivisions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace halvane
 {
@@ -45,9 +45,11 @@ void BlockRenderer::forEachMarked (Visit&& visit) const noexcept
 }
 
 BlockRenderer::BlockRenderer (VaryRanges& ranges, const ParameterPointers& parameterCells,
-                              std::array<SourceHandOver*, numLayers> handOvers)
-    : vary (ranges), cells (parameterCells), slots (handOvers)
+                              std::array<SourceHandOver*, numLayers> handOvers, std::vector<double> divisionBeats)
+    : vary (ranges), cells (parameterCells), slots (handOvers), syncBeats (std::move (divisionBeats))
 {
+    jassert (! syncBeats.empty());
+
     uint32_t sequence = 625341585u;
     for (auto& v : voices)
         v.seed = voiceSeed (sequence);
@@ -102,9 +104,8 @@ float BlockRenderer::rateOf (const float* syncCell, const float* hzCell, const O
     if (choice < 1)
         return read (hzCell, offsets);
 
-    const auto& divisions = ambient::rateDivisions();
-    const auto row = std::min (choice - 1, (int) divisions.size() - 1);
-    return (float) (bpm / 60.0 / divisions[(size_t) row].beats);
+    const auto row = std::min (choice - 1, (int) syncBeats.size() - 1);
+    return (float) (bpm / 60.0 / syncBeats[(size_t) row]);
 }
 
 void BlockRenderer::computeBlockParams (BlockParams& params, const Offsets* offsets) const noexcept

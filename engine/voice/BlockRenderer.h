@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace halvane
 {
@@ -40,9 +41,11 @@ public:
     static constexpr int maxSubBlock = Voice::maxBlockSize;
 
     /** Reads parameter values through cells (and, for a voice's own VARY offsets, through the
-        ranges), and each layer's source through its hand-over; all must outlive the renderer. */
+        ranges), and each layer's source through its hand-over; all must outlive the renderer.
+        divisionBeats: the length in beats of the tempo division that each sync choice from 1 on
+        stands for (the last serves any choice beyond), at least one. */
     BlockRenderer (VaryRanges& ranges, const ParameterPointers& cells,
-                   std::array<SourceHandOver*, numLayers> handOvers);
+                   std::array<SourceHandOver*, numLayers> handOvers, std::vector<double> divisionBeats);
 
     /** Silences every voice and sets the sample rate; the next block pushes the envelope settings. */
     void prepare (double sampleRate);
@@ -126,6 +129,7 @@ private:
     VaryRanges& vary;
     const ParameterPointers& cells;
     std::array<SourceHandOver*, numLayers> slots;
+    const std::vector<double> syncBeats;
 
     float sampleRate = 44100.0f;
     BlockParams block;

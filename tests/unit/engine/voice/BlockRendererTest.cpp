@@ -51,7 +51,7 @@ public:
     ParameterPointers pointers;
     std::array<SourceHandOver, 3> handOvers;
     ProcessorVaryRanges varyRanges { *this };
-    BlockRenderer renderer { varyRanges, pointers, { &handOvers[0], &handOvers[1], &handOvers[2] } };
+    BlockRenderer renderer { varyRanges, pointers, { &handOvers[0], &handOvers[1], &handOvers[2] }, syncDivisionBeats() };
 };
 
 std::unique_ptr<RendererHost> makeHost (double sampleRate = rate)
@@ -331,6 +331,18 @@ TEST (BlockRenderer, TheHostTempoDrivesSyncedRatesOnlyAndIsKeptInRange)
             EXPECT_NEAR (host->renderer.blockParams().filterDriftRate, c.tempo / 60.0, 1e-4);
         }
         host->setPlayHead (nullptr);
+    }
+
+    // Every sync choice, the shortest and the longest too, plays the division its name says.
+    struct Division { float choice; const char* name; double beats; };
+    const Division divisions[] = { { 1.0f, "1/64", 0.0625 }, { 2.0f, "1/32 T", 1.0 / 12.0 }, { 17.0f, "8 bar", 32.0 } };
+    for (const auto& d : divisions)
+    {
+        auto host = makeHost();
+        host->set ("drift_sync", d.choice);
+        processSilence (*host, 1);
+        EXPECT_EQ (host->getParameter ("drift_sync")->getCurrentValueAsText(), d.name);
+        EXPECT_FLOAT_EQ (host->renderer.blockParams().driftRate, (float) (120.0 / 60.0 / d.beats)) << d.name;
     }
 }
 
