@@ -1,8 +1,6 @@
 #include "engine/voice/BlockRenderer.h"
 
 #include "engine/dsp/Decibels.h"
-#include "engine/dsp/RepeatedSteps.h"
-#include "engine/sources/SineTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +52,6 @@ BlockRenderer::BlockRenderer (VaryRanges& ranges, const ParameterPointers& param
     for (auto& v : voices)
         v.seed = voiceSeed (sequence);
 
-    flutterModulator.randomise (flutterSeed);
     prepareOscillatorTables();
     prepareVoiceKernels();
     prepareTextures();
@@ -169,7 +166,7 @@ bool BlockRenderer::render (juce::AudioBuffer<float>& buffer, const juce::MidiBu
     ++blockCount;
     block.layerEnergy = {};
     block.metered = levelReaders.load (std::memory_order_relaxed) > 0;
-    flutterAmount = *cells.flutter / 100.0f;
+    flutter.setAmount (*cells.flutter / 100.0f);
     metersAtRest = false;
 
     auto* left = buffer.getWritePointer (0);
@@ -219,24 +216,20 @@ void BlockRenderer::idle (int numSamples) noexcept
     {
         const auto count = std::min (remaining, maxSubBlock - gridPhase);
         gridPhase = (gridPhase + count) % maxSubBlock;
-        moveFlutter (count);
+        flutter.move (count, sampleRate);
         remaining -= count;
     }
 
     if (const auto wholeSubBlocks = remaining / maxSubBlock; wholeSubBlocks > 0)
     {
-        const auto dt = (float) maxSubBlock / sampleRate;
-        const auto wrap = [] (float phase) { return phase - std::floor (phase); };
-        flutterPhaseA = stepRepeatedly (flutterPhaseA, 6.3f * dt, wholeSubBlocks, 0.0f, 1.0f, wrap);
-        flutterPhaseB = stepRepeatedly (flutterPhaseB, 11.7f * dt, wholeSubBlocks, 0.0f, 1.0f, wrap);
-        flutterModulator.skip (16.0f, dt, wholeSubBlocks, flutterSeed);
+        flutter.skip (wholeSubBlocks, maxSubBlock, sampleRate);
         remaining -= wholeSubBlocks * maxSubBlock;
     }
 
     if (remaining > 0)
     {
         gridPhase = remaining;
-        moveFlutter (remaining);
+        flutter.move (remaining, sampleRate);
     }
 
     if (! metersAtRest)
@@ -465,7 +458,7 @@ void BlockRenderer::renderRange (float* left, float* right, int start, int lengt
         for (int j = 0; j < numLayers; ++j)
             handOver (j, count);
 
-        advanceFlutter (count);
+        block.flutter = flutter.advance (count, sampleRate);
 
         // Voices go in groups, whose textures and filters run side by side; each adds to the
         // output in turn.
@@ -610,23 +603,6 @@ void BlockRenderer::handOver (int layer, int count) noexcept
     out.builtInIndex = std::max (feed.index, 0);
     out.changeCounter = feed.changeCounter;
     out.crossfadeGain = feed.none ? 0.0f : feed.crossfadeGain;
-}
-
-void BlockRenderer::moveFlutter (int count) noexcept
-{
-    const auto dt = (float) count / sampleRate;
-    flutterPhaseA += 6.3f * dt;
-    flutterPhaseA -= std::floor (flutterPhaseA);
-    flutterPhaseB += 11.7f * dt;
-    flutterPhaseB -= std::floor (flutterPhaseB);
-    flutterModulator.next (16.0f, dt, flutterSeed);
-}
-
-void BlockRenderer::advanceFlutter (int count) noexcept
-{
-    moveFlutter (count);
-    block.flutter = (0.55f * sineAt (flutterPhaseA) + 0.25f * sineAt (flutterPhaseB) + 0.35f * flutterModulator.value)
-                    * flutterAmount * 16.0f;
 }
 
 void BlockRenderer::publishMeters (int numSamples) noexcept

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/voice/BlockParams.h"
+#include "engine/voice/Flutter.h"
 #include "engine/voice/ParameterPointers.h"
-#include "engine/dsp/SmoothRandom.h"
 #include "engine/sources/SourceHandOver.h"
 #include "engine/voice/VaryRanges.h"
 #include "engine/voice/Voice.h"
@@ -122,8 +122,6 @@ private:
     void renderGroup (const int* indices, int size, float* left, float* right, int count) noexcept;
     BlockParams& variedParams (int voice) noexcept;
     void handOver (int layer, int count) noexcept;
-    void moveFlutter (int count) noexcept;
-    void advanceFlutter (int count) noexcept;
     void publishMeters (int numSamples) noexcept;
 
     VaryRanges& vary;
@@ -156,11 +154,7 @@ private:
     Envelope::Parameters lastPushed;
     bool envelopeDirty = true; // forces a push after prepare or after VARY was active
 
-    float flutterAmount = 0.0f;
-    float flutterPhaseA = 0.0f;
-    float flutterPhaseB = 0.3f;
-    SmoothRandom flutterModulator;
-    uint32_t flutterSeed = 1374496513u;
+    Flutter flutter;
 };
 
 } // namespace halvane
