@@ -11,9 +11,7 @@ namespace halvane
 
 namespace
 {
-    constexpr float crossfadeSeconds = 0.012f;
     constexpr int maxPolyphony = 16;
-    constexpr int noSourceYet = -2;
 
     bool sameSettings (const Envelope::Parameters& a, const Envelope::Parameters& b) noexcept
     {
@@ -44,7 +42,7 @@ void BlockRenderer::forEachMarked (Visit&& visit) const noexcept
 
 BlockRenderer::BlockRenderer (VaryRanges& ranges, const ParameterPointers& parameterCells,
                               std::array<SourceHandOver*, numLayers> handOvers, std::vector<double> divisionBeats)
-    : vary (ranges), cells (parameterCells), slots (handOvers), syncBeats (std::move (divisionBeats))
+    : vary (ranges), cells (parameterCells), feeds (handOvers), syncBeats (std::move (divisionBeats))
 {
     jassert (! syncBeats.empty());
 
@@ -193,17 +191,7 @@ bool BlockRenderer::atRest() const noexcept
 {
     auto anySounding = false;
     forEachMarked ([this, &anySounding] (int i) { anySounding = anySounding || ! voices[(size_t) i].isIdle(); });
-    if (anySounding)
-        return false;
-
-    for (int j = 0; j < numLayers; ++j)
-    {
-        const auto& feed = feeds[(size_t) j];
-        if (feed.switching || feed.crossfadeGain < 1.0f || changes (feed, requested (j)))
-            return false;
-    }
-
-    return true;
+    return ! anySounding && feeds.settled();
 }
 
 void BlockRenderer::idle (int numSamples) noexcept
@@ -455,8 +443,7 @@ void BlockRenderer::renderRange (float* left, float* right, int start, int lengt
         const auto count = std::min (length, maxSubBlock - gridPhase);
         gridPhase = (gridPhase + count) % maxSubBlock;
 
-        for (int j = 0; j < numLayers; ++j)
-            handOver (j, count);
+        feeds.advance (count, sampleRate, block.layers);
 
         block.flutter = flutter.advance (count, sampleRate);
 
@@ -540,69 +527,6 @@ BlockParams& BlockRenderer::variedParams (int voice) noexcept
     own.pitchBend = block.pitchBend;
     own.layerEnergy = {};
     return own;
-}
-
-BlockRenderer::Request BlockRenderer::requested (int layer) const noexcept
-{
-    const auto& slot = *slots[(size_t) layer];
-    const auto& feed = feeds[(size_t) layer];
-
-    auto index = slot.requestedIndex.load (std::memory_order_acquire);
-    const auto none = index == SourceHandOver::emptySource;
-    if (none)
-        index = feed.index;
-
-    const LoadedSource* source = nullptr;
-    if (index < 0)
-    {
-        source = slot.audioSource.load (std::memory_order_acquire);
-        if (source == nullptr)
-        {
-            source = feed.source;
-            index = feed.index;
-        }
-    }
-
-    return { source, index >= SourceHandOver::loadedSource ? index : 0, none };
-}
-
-bool BlockRenderer::changes (const LayerFeed& feed, const Request& request) noexcept
-{
-    return request.none != feed.none
-           || (! request.none && (request.index != feed.index || (request.index < 0 && request.source != feed.source)));
-}
-
-void BlockRenderer::handOver (int layer, int count) noexcept
-{
-    auto& feed = feeds[(size_t) layer];
-    const auto request = requested (layer);
-
-    if (changes (feed, request))
-    {
-        if (feed.index == noSourceYet)
-            feed.crossfadeGain = 0.0f;
-        feed.switching = true;
-    }
-
-    if (feed.switching && feed.crossfadeGain <= 0.0f)
-    {
-        ++feed.changeCounter;
-        feed.source = request.source;
-        feed.index = request.index;
-        feed.none = request.none;
-        feed.switching = false;
-        slots[(size_t) layer]->sourceInUse.store (request.source, std::memory_order_release);
-    }
-
-    const auto step = (float) count / (sampleRate * crossfadeSeconds);
-    feed.crossfadeGain = feed.switching ? std::max (feed.crossfadeGain - step, 0.0f)
-                                        : std::min (feed.crossfadeGain + step, 1.0f);
-
-    auto& out = block.layers[(size_t) layer];
-    out.source = feed.source;
-    out.builtInIndex = std::max (feed.index, 0);
-    out.changeCounter = feed.changeCounter;
-    out.crossfadeGain = feed.none ? 0.0f : feed.crossfadeGain;
 }
 
 void BlockRenderer::publishMeters (int numSamples) noexcept

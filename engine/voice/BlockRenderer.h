@@ -2,8 +2,8 @@
 
 #include "engine/voice/BlockParams.h"
 #include "engine/voice/Flutter.h"
+#include "engine/voice/LayerFeeds.h"
 #include "engine/voice/ParameterPointers.h"
-#include "engine/sources/SourceHandOver.h"
 #include "engine/voice/VaryRanges.h"
 #include "engine/voice/Voice.h"
 
@@ -75,7 +75,7 @@ public:
     const Voice& voice (int index) const noexcept { return voices[(size_t) index]; }
     uint64_t serial (int index) const noexcept { return serials[(size_t) index]; }
     const BlockParams& blockParams() const noexcept { return block; } // as of the last block with voices or events
-    const LayerFeed& feed (int layer) const noexcept { return feeds[(size_t) layer]; }
+    const LayerFeed& feed (int layer) const noexcept { return feeds.feed (layer); }
     double tempo() const noexcept { return bpm; }
     bool pedalDown() const noexcept { return pedal; }
 
@@ -88,16 +88,6 @@ private:
     Envelope::Parameters envelopeSettings (const Offsets* offsets) const noexcept;
     bool varyActive() const noexcept;
 
-    /** What a layer's slot asks its feed to play. */
-    struct Request
-    {
-        const LoadedSource* source;
-        int index;
-        bool none;
-    };
-
-    Request requested (int layer) const noexcept;
-    static bool changes (const LayerFeed& feed, const Request& request) noexcept;
     bool atRest() const noexcept;
     void idle (int numSamples) noexcept;
 
@@ -121,12 +111,11 @@ private:
     /** Renders a group of voices through the sub-block side by side; each adds to the output in turn. */
     void renderGroup (const int* indices, int size, float* left, float* right, int count) noexcept;
     BlockParams& variedParams (int voice) noexcept;
-    void handOver (int layer, int count) noexcept;
     void publishMeters (int numSamples) noexcept;
 
     VaryRanges& vary;
     const ParameterPointers& cells;
-    std::array<SourceHandOver*, numLayers> slots;
+    LayerFeeds feeds;
     const std::vector<double> syncBeats;
 
     float sampleRate = 44100.0f;
@@ -147,7 +136,6 @@ private:
     bool pedal = false;
     float previousFrequency = -1.0f;
     double bpm = 120.0;
-    std::array<LayerFeed, numLayers> feeds {};
     int gridPhase = 0; // samples rendered since the last 32-sample grid line
     bool metersAtRest = false; // the meters show an idle block
 
