@@ -17,27 +17,6 @@ namespace
     {
         return a.attack == b.attack && a.decay == b.decay && a.sustain == b.sustain && a.release == b.release;
     }
-
-    /** The index of the lowest set bit of bits, which is not 0. */
-    int lowestBit (uint64_t bits) noexcept
-    {
-        return __builtin_ctzll (bits);
-    }
-
-    /** The voices' seeds: a fixed linear congruential sequence, so every new instance sounds alike. */
-    uint32_t voiceSeed (uint32_t& sequence) noexcept
-    {
-        const auto seed = sequence;
-        sequence = sequence * 1664525u + 1013904223u;
-        return seed == 0 ? 1u : seed;
-    }
-}
-
-template <typename Visit>
-void BlockRenderer::forEachMarked (Visit&& visit) const noexcept
-{
-    for (auto bits = mayBeSounding; bits != 0; bits &= bits - 1)
-        visit (lowestBit (bits));
 }
 
 BlockRenderer::BlockRenderer (VaryRanges& ranges, const ParameterPointers& parameterCells,
@@ -45,11 +24,6 @@ BlockRenderer::BlockRenderer (VaryRanges& ranges, const ParameterPointers& param
     : vary (ranges), cells (parameterCells), feeds (handOvers), syncBeats (std::move (divisionBeats))
 {
     jassert (! syncBeats.empty());
-
-    uint32_t sequence = 625341585u;
-    for (auto& v : voices)
-        v.seed = voiceSeed (sequence);
-
     prepareOscillatorTables();
     prepareVoiceKernels();
     prepareTextures();
@@ -60,26 +34,14 @@ void BlockRenderer::prepare (double newSampleRate)
     sampleRate = (float) newSampleRate;
     block.sampleRate = sampleRate;
 
-    for (auto& v : voices)
-    {
-        v.prepare (newSampleRate);
-        v.hardCut();
-    }
-
+    voices.prepare (newSampleRate);
     envelopeDirty = true;
     gridPhase = 0;
 }
 
 void BlockRenderer::reset() noexcept
 {
-    // The pedal stays as its last event set it: the foot on it has not moved, and a host that
-    // lifts it on a stop sends the controller itself.
-    for (auto& v : voices)
-    {
-        v.hardCut();
-        v.keyDown = false;
-        v.cutting = false;
-    }
+    voices.reset();
 }
 
 //==============================================================================
@@ -189,9 +151,7 @@ bool BlockRenderer::render (juce::AudioBuffer<float>& buffer, const juce::MidiBu
 
 bool BlockRenderer::atRest() const noexcept
 {
-    auto anySounding = false;
-    forEachMarked ([this, &anySounding] (int i) { anySounding = anySounding || ! voices[(size_t) i].isIdle(); });
-    return ! anySounding && feeds.settled();
+    return ! voices.anySounding() && feeds.settled();
 }
 
 void BlockRenderer::idle (int numSamples) noexcept
@@ -283,18 +243,18 @@ void BlockRenderer::handleEvent (const juce::uint8* data, int size) noexcept
             if (second > 0)
                 noteOn (first, (float) second / 127.0f);
             else
-                noteOff (first);
+                voices.noteOff (first);
             break;
 
         case 0x80:
-            noteOff (first);
+            voices.noteOff (first);
             break;
 
         case 0xb0:
             if (first == 64)
-                setPedal (second >= 64);
+                voices.setPedal (second >= 64);
             else if (first == 120 || first == 123)
-                releaseAll();
+                voices.releaseAll();
             break;
 
         case 0xe0:
@@ -308,11 +268,16 @@ void BlockRenderer::handleEvent (const juce::uint8* data, int size) noexcept
 
 void BlockRenderer::noteOn (int note, float velocity) noexcept
 {
-    makeRoom();
+    const auto taken = voices.take (std::clamp ((int) *cells.voices, 1, maxPolyphony), sampleRate);
+    const auto index = taken.slot;
+    if (taken.fadedTo >= 0)
+    {
+        // What the taken voice was playing fades out with the parameters it had.
+        varied[(size_t) taken.fadedTo] = varied[(size_t) index];
+        variedBlock[(size_t) taken.fadedTo] = variedBlock[(size_t) index];
+    }
 
-    const auto index = chooseVoice();
-    auto& v = voices[(size_t) index];
-    serials[(size_t) index] = ++serialCounter;
+    auto& v = voices[index];
 
     const BlockParams* params = &block;
     v.carriesVaryOffsets = varyActive();
@@ -326,111 +291,8 @@ void BlockRenderer::noteOn (int note, float velocity) noexcept
     }
 
     v.start (note, velocity, previousFrequency, *params);
-    mayBeSounding |= uint64_t { 1 } << index;
+    voices.markSounding (index);
     previousFrequency = v.frequency;
-}
-
-void BlockRenderer::makeRoom() noexcept
-{
-    const auto polyphony = std::clamp ((int) *cells.voices, 1, maxPolyphony);
-
-    for (auto held = countHeld(); held >= polyphony; --held)
-    {
-        int oldest = -1;
-        for (int i = 0; i < numSlots; ++i)
-            if (voices[(size_t) i].isHeld() && (oldest < 0 || serials[(size_t) i] < serials[(size_t) oldest]))
-                oldest = i;
-
-        if (oldest < 0)
-            return;
-
-        voices[(size_t) oldest].cut (sampleRate);
-    }
-}
-
-int BlockRenderer::chooseVoice() noexcept
-{
-    for (int i = 0; i < numVoices; ++i)
-        if (voices[(size_t) i].isIdle())
-            return i;
-
-    int oldest = 0;
-    for (int i = 1; i < numVoices; ++i)
-        if (serials[(size_t) i] < serials[(size_t) oldest])
-            oldest = i;
-
-    fadeElsewhere (oldest);
-    voices[(size_t) oldest].hardCut();
-    return oldest;
-}
-
-void BlockRenderer::fadeElsewhere (int index) noexcept
-{
-    for (auto slot = (size_t) numVoices; slot < (size_t) numSlots; ++slot)
-    {
-        if (! voices[slot].isIdle())
-            continue;
-
-        voices[slot] = voices[(size_t) index];
-        mayBeSounding |= uint64_t { 1 } << slot;
-        serials[slot] = serials[(size_t) index];
-        varied[slot] = varied[(size_t) index];
-        variedBlock[slot] = variedBlock[(size_t) index];
-        if (! voices[slot].cutting)
-            voices[slot].cut (sampleRate);
-        return;
-    }
-}
-
-void BlockRenderer::noteOff (int note) noexcept
-{
-    for (auto& v : voices)
-    {
-        if (v.isHeld() && v.note == note && v.keyDown)
-        {
-            v.keyDown = false;
-            if (! pedal)
-                v.release();
-        }
-    }
-}
-
-void BlockRenderer::setPedal (bool down) noexcept
-{
-    pedal = down;
-    if (down)
-        return;
-
-    for (auto& v : voices)
-        if (! v.isIdle() && ! v.keyDown)
-            v.release();
-}
-
-void BlockRenderer::releaseAll() noexcept
-{
-    for (auto& v : voices)
-    {
-        v.keyDown = false;
-        v.release();
-    }
-}
-
-int BlockRenderer::countHeld() const noexcept
-{
-    int held = 0;
-    forEachMarked ([this, &held] (int i) { held += voices[(size_t) i].isHeld() ? 1 : 0; });
-    return held;
-}
-
-int BlockRenderer::newestHeld() const noexcept
-{
-    int newest = -1;
-    forEachMarked ([this, &newest] (int i)
-                   {
-                       if (voices[(size_t) i].isHeld() && (newest < 0 || serials[(size_t) i] > serials[(size_t) newest]))
-                           newest = i;
-                   });
-    return newest;
 }
 
 //==============================================================================
@@ -451,23 +313,16 @@ void BlockRenderer::renderRange (float* left, float* right, int start, int lengt
         // output in turn.
         int group[Voice::maxGroup];
         int grouped = 0;
-        for (auto bits = mayBeSounding; bits != 0; bits &= bits - 1)
-        {
-            const auto i = lowestBit (bits);
-            if (voices[(size_t) i].isIdle())
-            {
-                mayBeSounding &= ~(uint64_t { 1 } << i);
-                continue;
-            }
+        voices.forEachSounding ([&] (int slot)
+                                {
+                                    group[grouped++] = slot;
 
-            group[grouped++] = i;
-
-            if (grouped == Voice::maxGroup)
-            {
-                renderGroup (group, grouped, left + start, right + start, count);
-                grouped = 0;
-            }
-        }
+                                    if (grouped == Voice::maxGroup)
+                                    {
+                                        renderGroup (group, grouped, left + start, right + start, count);
+                                        grouped = 0;
+                                    }
+                                });
 
         if (grouped > 0)
             renderGroup (group, grouped, left + start, right + start, count);
@@ -483,9 +338,9 @@ void BlockRenderer::renderGroup (const int* indices, int size, float* left, floa
     BlockParams* params[Voice::maxGroup] {};
     for (int v = 0; v < size; ++v)
     {
-        const auto index = (size_t) indices[v];
+        const auto index = indices[v];
         group[v] = &voices[index];
-        params[v] = voices[index].carriesVaryOffsets && varyActive() ? &variedParams ((int) index) : &block;
+        params[v] = voices[index].carriesVaryOffsets && varyActive() ? &variedParams (index) : &block;
     }
 
     Voice::beginMixes (group, params, size, count);
@@ -509,7 +364,7 @@ BlockParams& BlockRenderer::variedParams (int voice) noexcept
     if (variedBlock[(size_t) voice] != blockCount)
     {
         own = block;
-        computeBlockParams (own, &voices[(size_t) voice].varyOffsets);
+        computeBlockParams (own, &voices[voice].varyOffsets);
         variedBlock[(size_t) voice] = blockCount;
     }
 
@@ -531,8 +386,8 @@ BlockParams& BlockRenderer::variedParams (int voice) noexcept
 
 void BlockRenderer::publishMeters (int numSamples) noexcept
 {
-    heldVoices.store (countHeld(), std::memory_order_release);
-    const auto newest = newestHeld();
+    heldVoices.store (voices.countHeld(), std::memory_order_release);
+    const auto newest = voices.newestHeld();
 
     for (int j = 0; j < numLayers; ++j)
     {
@@ -543,14 +398,14 @@ void BlockRenderer::publishMeters (int numSamples) noexcept
         if (newest < 0)
             continue;
 
-        const auto& layer = voices[(size_t) newest].layers[(size_t) j];
+        const auto& layer = voices[newest].layers[(size_t) j];
         meter.levelWobble.store (layer.levelWobble, std::memory_order_release);
         meter.livePan.store (layer.livePan, std::memory_order_release);
         meter.pitchDrift.store (layer.pitchDrift, std::memory_order_release);
     }
 
     if (newest >= 0)
-        filterDrift.store (voices[(size_t) newest].filterDriftValue, std::memory_order_release);
+        filterDrift.store (voices[newest].filterDriftValue, std::memory_order_release);
 }
 
 } // namespace halvane

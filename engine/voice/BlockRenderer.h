@@ -6,6 +6,7 @@
 #include "engine/voice/ParameterPointers.h"
 #include "engine/voice/VaryRanges.h"
 #include "engine/voice/Voice.h"
+#include "engine/voice/VoicePool.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,25 +19,19 @@ namespace halvane
 {
 
 /** Turns one host block of MIDI into sound through the twenty voices: sample-accurate note
-    starts and stops between sub-blocks of at most 32 samples, the sustain pedal, pitch bend,
-    voice allocation and stealing, per-voice VARY offsets, the layer source hand-over with its
-    fades, flutter, and the meters the editor reads. The master stage runs afterwards, on the
-    block this leaves behind.
-
-    A note-on that finds all twenty voices busy takes the oldest, as ever; rather than silencing
-    that voice at once (a click), the renderer lets what it was playing finish its 8 ms fade in a
-    slot of its own beside the twenty. Only when every such slot is fading too does a hard cut
-    remain.
+    starts and stops between sub-blocks of at most 32 samples, the sustain pedal and pitch bend,
+    the block's parameters and each VARY voice's own, and the meters the editor reads. Which voice
+    plays a note is the pool's to say (VoicePool), each layer's source comes through its feed
+    (LayerFeeds), and every sub-block moves the flutter on (Flutter). The master stage runs
+    afterwards, on the block this leaves behind.
 
     Everything but construction and prepare() runs on the audio thread, takes no lock and
     allocates nothing. */
 class BlockRenderer
 {
 public:
-    static constexpr int numVoices = 20;
-    /** Slots past the twenty voices, where a voice taken by a note-on fades out. */
-    static constexpr int numFadingSlots = numVoices;
-    static constexpr int numSlots = numVoices + numFadingSlots;
+    static constexpr int numVoices = VoicePool::numVoices;
+    static constexpr int numSlots = VoicePool::numSlots;
     static constexpr int numLayers = BlockParams::numLayers;
     static constexpr int maxSubBlock = Voice::maxBlockSize;
 
@@ -72,12 +67,12 @@ public:
 
     // Read-only views for tests and the editor's curves; indices from numVoices on are the
     // fading slots.
-    const Voice& voice (int index) const noexcept { return voices[(size_t) index]; }
-    uint64_t serial (int index) const noexcept { return serials[(size_t) index]; }
+    const Voice& voice (int index) const noexcept { return voices[index]; }
+    uint64_t serial (int index) const noexcept { return voices.serial (index); }
     const BlockParams& blockParams() const noexcept { return block; } // as of the last block with voices or events
     const LayerFeed& feed (int layer) const noexcept { return feeds.feed (layer); }
     double tempo() const noexcept { return bpm; }
-    bool pedalDown() const noexcept { return pedal; }
+    bool pedalDown() const noexcept { return voices.pedalDown(); }
 
 private:
     using Offsets = VaryRanges::Offsets;
@@ -95,17 +90,6 @@ private:
     void pushEnvelopes() noexcept;
     void handleEvent (const juce::uint8* data, int size) noexcept;
     void noteOn (int note, float velocity) noexcept;
-    void noteOff (int note) noexcept;
-    void setPedal (bool down) noexcept;
-    void releaseAll() noexcept;
-    void makeRoom() noexcept;
-    int chooseVoice() noexcept;
-    void fadeElsewhere (int index) noexcept;
-    int countHeld() const noexcept;
-    int newestHeld() const noexcept;
-    /** Calls visit (index) for each slot whose bit is in mayBeSounding, in the order of the slots. */
-    template <typename Visit>
-    void forEachMarked (Visit&& visit) const noexcept;
 
     void renderRange (float* left, float* right, int start, int length) noexcept;
     /** Renders a group of voices through the sub-block side by side; each adds to the output in turn. */
@@ -125,15 +109,7 @@ private:
     std::array<BlockParams, numSlots> varied;
     std::array<uint64_t, numSlots> variedBlock {};
     uint64_t blockCount = 0;
-    std::array<Voice, numSlots> voices;
-    std::array<uint64_t, numSlots> serials {};
-    // A bit for each slot that may sound: set wherever a voice starts or moves in, cleared once a
-    // sub-block finds it idle. The scans over the slots skip the rest, whose voices lie cold in
-    // memory and would cost a cache miss each.
-    uint64_t mayBeSounding = 0;
-    static_assert (numSlots <= 64, "a bit for each slot");
-    uint64_t serialCounter = 0;
-    bool pedal = false;
+    VoicePool voices;
     float previousFrequency = -1.0f;
     double bpm = 120.0;
     int gridPhase = 0; // samples rendered since the last 32-sample grid line
