@@ -103,7 +103,7 @@ void DelayLine::readBehindEach (float samplesBack, int n, float* out) const noex
     // it and the older one just before: the run of both neighbours, oldest first, is contiguous.
     const auto whole = (int) samplesBack;
     const auto fraction = samplesBack - (float) whole;
-    float scratch[reverbMaxSpan + 1];
+    float scratch[maxReadRun + 1];
     const auto* neighbours = runBehind (whole + n, n + 1, scratch);
 
     for (int k = 0; k < n; ++k)

@@ -81,8 +81,11 @@ public:
         return scratch;
     }
 
+    /** The most samples readBehindEach reads at once. */
+    static constexpr int maxReadRun = 32;
+
     /** What readInterpolated (samplesBack) gave right after each of the last n writes, n at
-        most reverbMaxSpan, in one vectorised run. */
+        most maxReadRun, in one vectorised run. */
     void readBehindEach (float samplesBack, int n, float* out) const noexcept;
 
 private:
@@ -93,6 +96,7 @@ private:
 
 /** The most samples the reverb renders as one span. */
 inline constexpr int reverbMaxSpan = 32;
+static_assert (reverbMaxSpan <= DelayLine::maxReadRun, "the pre-delay reads a whole span behind its writes at once");
 
 /** A Schroeder allpass on a delay line: spreads an impulse in time without colouring it. The
     reverb runs its allpasses in series, n samples at a time, n at most the shortest delay and
