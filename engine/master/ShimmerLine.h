@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/master/Reverb.h"
+#include "engine/dsp/DelayLine.h"
 
 #include <array>
 #include <cstdint>
