@@ -52,12 +52,4 @@ void renderUnisonGroup (const LayerBlock* const* layers, const UnisonVoice* cons
                         int numLayers, float sampleRate, float* const* lefts, float* const* rights,
                         float* const* scratchLefts, float* const* scratchRights, int count) noexcept;
 
-/** Writes count samples of a looped file, advancing the play position by increment
-    source frames per sample (at most 16): the whole file, or the region given as
-    fractions of it, which fades back into its start with an equal-power crossfade
-    (longer for a texture). */
-void renderSample (const LoadedSource& source, double& position, double increment, int count,
-                   float* left, float* right, float regionStart, float regionLength,
-                   bool isTexture) noexcept;
-
 } // namespace halvane

@@ -4,6 +4,7 @@
 #include "engine/dsp/simd/FloatLanes.h"
 #include "engine/dsp/LibraryFloats.h"
 #include "engine/dsp/Xorshift.h"
+#include "engine/voice/SamplePlayer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "engine/sources/BuiltInWaves.h"
 #include "engine/voice/LayerOscillators.h"
+#include "engine/voice/SamplePlayer.h"
 #include "engine/sources/LoadedSource.h"
 #include "engine/sources/MipSet.h"
 
