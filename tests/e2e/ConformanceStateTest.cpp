@@ -45,6 +45,9 @@ public:
         return record;
     }
 
+    /** The blocks played so far. */
+    std::size_t blocksPlayed() const noexcept { return played.load(); }
+
 private:
     void run()
     {
@@ -59,12 +62,14 @@ private:
             slice.clear();
             slice.addEvents (notes, start, blockSize, -start);
             session.process (blockSize, slice);
+            ++played;
         }
         record = session.takeRecord();
     }
 
     Session& session;
     std::atomic<bool> playing { true };
+    std::atomic<std::size_t> played { 0 };
     conformance::AudioRecord record;
     std::promise<void> warmedUp;
     std::thread thread;
@@ -96,6 +101,11 @@ TEST (ConformanceState, SaveAndRestoreWhileTheAudioThreadPlays)
         {
             session.instance().setCurrentProgram (1 + round % 21);
             ++programLoads;
+            // The host hands a program load to the audio side with its next block, where a
+            // restore made before that block would be overwritten; a host's next action comes
+            // later than that, so the case waits for two blocks however slowly the thread plays.
+            const auto before = playback.blocksPlayed();
+            EXPECT_TRUE (testsupport::waitUntil ([&] { return playback.blocksPlayed() >= before + 2; }));
         }
         else
             session.instance().setStateInformation (state.getData(), (int) state.getSize());
