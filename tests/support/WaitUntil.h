@@ -16,8 +16,9 @@ namespace testsupport
     frozen sources, about 11 s in the sanitizer build on an idle machine. On two cores with as
     many busy programs beside the tests, the loader thread that renders gets an eighth of a core
     beside the open editor and the audio thread, and the render takes minutes. Five minutes is far
-    above that, and below CTest's 600 s limit for a test, so that a test that hangs in one wait
-    fails with its own message; one that hangs in several ends at that limit, failed as well. */
+    above that, and far below the 30 minutes after which CTest stops a test (tests/CMakeLists.txt),
+    so that a test that hangs in one wait fails with its own message; one that hangs in several
+    ends at that limit, failed as well. */
 constexpr int waitCeilingMilliseconds = 300 * 1000;
 
 /** Runs the message loop until the condition holds; false when it has not held by the ceiling.
