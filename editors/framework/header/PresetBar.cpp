@@ -97,7 +97,7 @@ void PresetBar::endNotice()
 void PresetBar::refresh()
 {
     nameButton.showsNotice = notice.isNotEmpty();
-    nameButton.setButtonText (nameButton.showsNotice ? notice : tw::oneLine (processor.getPresetName()));
+    nameButton.setButtonText (tw::oneLine (nameButton.showsNotice ? notice : processor.getPresetName()));
     if (layoutMode)
         resized();
     repaint();

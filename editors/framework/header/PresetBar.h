@@ -62,8 +62,8 @@ public:
     explicit PresetBar (BaseProcessor& processor);
     ~PresetBar() override;
 
-    /** Shows the processor's preset name, or the notice while one stands; in layout mode the
-        group is centred on it again. */
+    /** Shows the processor's preset name, or the notice while one stands, on one line (both may
+        hold a name from a file); in layout mode the group is centred on it again. */
     void refresh();
 
     /** Places the bar's parts by the design unit from now on; the editor base calls it once,

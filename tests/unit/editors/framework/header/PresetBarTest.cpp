@@ -342,8 +342,8 @@ TEST_F (PresetBarTest, ShowsThePresetNameAtEveryChangeMessage)
     EXPECT_EQ (name->getButtonText(), "Program 5");
 }
 
-// A preset's name and category come from its file: the bar and its menu show them on one line,
-// and still know the sound by its name as it is.
+// A preset's name and category come from its file: the bar, its menu and its notices show them
+// on one line, and still know the sound by its name as it is.
 TEST_F (PresetBarTest, NamesFromFilesAreShownOnOneLine)
 {
     processor.setPresetName ("Line\nBreak");
@@ -354,6 +354,15 @@ TEST_F (PresetBarTest, NamesFromFilesAreShownOnOneLine)
 
     const auto menu = bar.buildMenu ({ { "Line\nBreak", -1, juce::File(), "Cat\tOne" } });
     EXPECT_EQ (describe (submenu (menu, "Cat One")).joinIntoString (" | "), "1 Line Break *");
+
+    // Saving takes the line break out of a name; a file made elsewhere may have one.
+    saveDamagedPreset ("Damaged");
+    const auto folder = ambient::presetsFolder();
+    ASSERT_TRUE (folder.getChildFile ("Damaged.twpreset").moveFileTo (folder.getChildFile ("Two\nLines.twpreset")));
+    const auto entries = bar.collectEntries();
+    ASSERT_EQ (entries.back().name, "Two\nLines");
+    bar.handleMenuResult ((int) entries.size(), entries);
+    EXPECT_EQ (shownName (bar), "!Could not load \"Two Lines\"") << "the notice names it as the menu does";
 }
 
 TEST_F (PresetBarTest, PartsArePlacedByHeightOrAsACentredGroupByUnit)
