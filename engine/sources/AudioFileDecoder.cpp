@@ -73,16 +73,33 @@ FramesRead readFrames (juce::AudioFormatReader& reader, juce::AudioBuffer<float>
     return read;
 }
 
+/** Whether the reader writes every sample it reports as read, at the sample size its header
+    gives. JUCE's WAV and AIFF readers copy 8, 16, 24 and 32-bit samples only: for any other size
+    (12-bit sound in 16-bit words, say) they write nothing and still report success, and a size
+    read from a corrupt header (AIFF keeps it as a signed 16-bit field) can be in the billions.
+    The FLAC, Ogg Vorbis and MP3 decoders write whatever their streams hold. A reader not named
+    here is not known to write its samples, so none slips in unchecked. */
+bool writesItsSamples (const juce::AudioFormatReader& reader)
+{
+    static const juce::StringArray copiesWholeBytes { juce::WavAudioFormat().getFormatName(),
+                                                      juce::AiffAudioFormat().getFormatName() };
+    static const juce::StringArray decodesAnySize { juce::FlacAudioFormat().getFormatName(),
+                                                    juce::OggVorbisAudioFormat().getFormatName(),
+                                                    juce::MP3AudioFormat().getFormatName() };
+    const auto& format = reader.getFormatName();
+    if (copiesWholeBytes.contains (format))
+        return reader.bitsPerSample == 8 || reader.bitsPerSample == 16 || reader.bitsPerSample == 24
+               || reader.bitsPerSample == 32;
+    return decodesAnySize.contains (format);
+}
+
 /** At most the first 60 s from the reader, two channels, its overview built. */
 std::shared_ptr<ambient::SampleData> readData (juce::AudioFormatReader& reader, bool compressed,
                                                juce::int64 byteSize, juce::String& error,
                                                const std::function<bool()>& shouldStop)
 {
     const auto rate = reader.sampleRate;
-    // A sample size read from a corrupt header (AIFF keeps it as a signed 16-bit
-    // field) can be in the billions, and JUCE's readers then crawl for minutes.
-    const auto sampleSizeOk = reader.bitsPerSample > 0 && reader.bitsPerSample <= 64;
-    if (! (rate > 0.0 && rate <= maxSampleRate) || reader.numChannels == 0 || ! sampleSizeOk)
+    if (! (rate > 0.0 && rate <= maxSampleRate) || reader.numChannels == 0 || ! writesItsSamples (reader))
     {
         error = loadFailure::unreadable;
         return nullptr;
@@ -98,7 +115,8 @@ std::shared_ptr<ambient::SampleData> readData (juce::AudioFormatReader& reader, 
     }
 
     auto data = std::make_shared<ambient::SampleData>();
-    data->buffer.setSize (2, (int) frames);
+    // Cleared, so that whatever a reader leaves unwritten is silence and never old memory.
+    data->buffer.setSize (2, (int) frames, false, true);
     const auto read = readFrames (reader, data->buffer, shouldStop);
     if (read.stopped || read.frames < 4)
     {

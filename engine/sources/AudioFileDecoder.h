@@ -30,9 +30,10 @@ inline const char* const stopped = "Loading stopped";
     than its header claims (a file cut short ends where its audio ends, never
     in silence put in its place). On failure returns null and sets error to
     "File not found" (empty, relative, missing, a folder or not a plain file),
-    "Unsupported or unreadable file" (no reader, a corrupt header, no frame
-    the decoder could read, or not enough memory) or "File is empty" (3
-    frames or fewer). Reads a chunk at a time, well under a millisecond of
+    "Unsupported or unreadable file" (no reader, a corrupt header, a sample
+    size its reader cannot decode, no frame the decoder could read, or not
+    enough memory) or "File is empty" (3 frames or fewer: a stream that ends
+    after its header). Reads a chunk at a time, well under a millisecond of
     decoding, and asks shouldStop, when given, before each; once it answers
     true, returns null with "Loading stopped". Never throws. Loader thread
     only. */

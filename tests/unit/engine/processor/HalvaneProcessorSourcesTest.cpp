@@ -1,8 +1,10 @@
 #include "engine/processor/HalvaneProcessor.h"
 #include "engine/sources/SourcePreviews.h"
 #include "engine/sources/Textures.h"
+#include "framework/LoaderPool.h"
 #include "platform/Platform.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/SampleSizeClaim.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceFixtures.h"
 #include "tests/support/WaitUntil.h"
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -122,6 +125,11 @@ protected:
     void SetUp() override
     {
         (files / "Library").createDirectory();
+        freshInstance();
+    }
+
+    void freshInstance()
+    {
         processor = std::make_unique<HalvaneProcessor>();
         processor->setRateAndBufferSizeDetails (rate, blockSize);
         processor->prepareToPlay (rate, blockSize);
@@ -430,6 +438,62 @@ TEST_F (Slots, ASourceChangeCrossfadesInTheOutput)
         juce::MidiBuffer allOff;
         allOff.addEvent (juce::MidiMessage::allSoundOff (1), 0);
         render (0.5, allOff);
+    }
+}
+
+/** Leaves blocks of the size that decoding frames of stereo takes freed on the loader thread's
+    heap, filled with fill: what a long session leaves there, different every time. */
+void dirtyTheLoaderHeap (int frames, float fill)
+{
+    ambient::loaderPool().addJob ([frames, fill]
+    {
+        std::vector<juce::AudioBuffer<float>> blocks;
+        for (int i = 0; i < 8; ++i)
+        {
+            blocks.emplace_back (2, frames);
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill (blocks.back().getWritePointer (c), fill, frames);
+        }
+    });
+}
+
+// A 12-bit file, which its reader writes no sample of, once played whatever the loader thread's
+// heap held: no two renders of the same project were alike.
+TEST_F (Slots, TheSameFileRendersTheSameEveryTime)
+{
+    setParameter ("attack", 0.001f);
+    struct Case { const char* name; std::uint16_t bits; bool loads; };
+    for (const auto& c : { Case { "12-bit.wav", 12, false }, Case { "16-bit.wav", 16, true } })
+    {
+        constexpr int frames = 6000;
+        juce::MemoryBlock bytes;
+        const auto file = wav (c.name, 2, frames);
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        testsupport::claimSampleSize (bytes, c.bits);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        std::vector<juce::AudioBuffer<float>> renders;
+        for (const float fill : { 0.25f, -0.75f })
+        {
+            freshInstance(); // as when the project is opened again
+            dirtyTheLoaderHeap (frames, fill);
+            set (0, file);
+            ASSERT_TRUE (waitLoaded (0)) << c.name;
+            EXPECT_EQ (status (0).hasError, ! c.loads) << c.name;
+            EXPECT_EQ (status (0).statusText.startsWith ("Unsupported or unreadable file - playing built-in"), ! c.loads)
+                << c.name;
+
+            juce::MidiBuffer noteOn;
+            noteOn.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+            renders.push_back (render (0.3, noteOn));
+        }
+
+        const auto& first = renders[0];
+        const auto& second = renders[1];
+        ASSERT_GT (first.getMagnitude (0, first.getNumSamples()), 0.01f) << c.name;
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (std::memcmp (first.getReadPointer (ch), second.getReadPointer (ch),
+                                    sizeof (float) * (size_t) first.getNumSamples()), 0) << c.name << ", channel " << ch;
     }
 }
 

@@ -1,12 +1,14 @@
 #include "engine/sources/AudioFileDecoder.h"
 #include "engine/sources/SourceAnalysis.h"
 #include "tests/support/Fifo.h"
+#include "tests/support/SampleSizeClaim.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -90,26 +92,6 @@ juce::MemoryBlock wavBytes (const std::vector<float>& samples, int channels, uin
     return out;
 }
 
-/** A valid AIFF file from JUCE's writer with its COMM sample size overwritten. */
-juce::MemoryBlock aiffWithSampleSize (uint16_t bits)
-{
-    juce::MemoryBlock block;
-    {
-        juce::AudioBuffer<float> silence (2, 600);
-        silence.clear();
-        juce::AiffAudioFormat aiff;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            aiff.createWriterFor (new juce::MemoryOutputStream (block, false), 44100.0, 2, 16, {}, 0));
-        writer->writeFromAudioSampleBuffer (silence, 0, 600);
-    }
-    auto* bytes = static_cast<char*> (block.getData());
-    const auto comm = juce::String (juce::CharPointer_ASCII (bytes), block.getSize()).indexOf ("COMM");
-    // COMM: id, size, channels (2 bytes), frames (4 bytes), then the sample size.
-    bytes[comm + 14] = (char) (bits >> 8);
-    bytes[comm + 15] = (char) (bits & 0xff);
-    return block;
-}
-
 std::vector<float> toneSamples (int frames, int channels = 1)
 {
     std::vector<float> s;
@@ -127,6 +109,15 @@ juce::MemoryBlock encoded (juce::AudioFormat& format, double rate, int channels,
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
     file.deleteFile();
+    return bytes;
+}
+
+/** A stereo WAV or AIFF of the tone from JUCE's writer in words of containerBits, its header
+    then claiming samples of claimedBits. */
+juce::MemoryBlock withSampleSize (juce::AudioFormat& format, int containerBits, uint16_t claimedBits)
+{
+    auto bytes = encoded (format, 44100.0, 2, 6000, containerBits);
+    testsupport::claimSampleSize (bytes, claimedBits);
     return bytes;
 }
 
@@ -283,6 +274,51 @@ TEST (SampleDecode, EachFailureGivesItsText)
         EXPECT_EQ (loadError (c.path), c.error) << c.path;
 }
 
+// JUCE's WAV and AIFF readers copy only 8, 16, 24 and 32-bit samples; for a 12-bit or 20-bit
+// file they write nothing and still report success, which once played whatever memory held.
+TEST (SampleDecode, ASampleSizeItsReaderCannotDecodeIsUnreadable)
+{
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    struct Case { const char* name; juce::AudioFormat& format; int containerBits; uint16_t claimedBits; bool decodes; };
+    const Case cases[] = {
+        { "12-bit in 16.wav", wav, 16, 12, false },   { "20-bit in 24.wav", wav, 24, 20, false },
+        { "12-bit in 16.aiff", aiff, 16, 12, false }, { "20-bit in 24.aiff", aiff, 24, 20, false },
+        { "16-bit.wav", wav, 16, 16, true },          { "24-bit.wav", wav, 24, 24, true },
+        { "16-bit.aiff", aiff, 16, 16, true },        { "24-bit.aiff", aiff, 24, 24, true },
+        { "32-bit float.wav", wav, 32, 32, true },
+    };
+
+    ScratchFolder scratch;
+    for (const auto& c : cases)
+    {
+        const auto bytes = withSampleSize (c.format, c.containerBits, c.claimedBits);
+        const auto file = scratch / c.name;
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        // From a file and from memory alike: there is no way round the check.
+        juce::String fileError, memoryError;
+        const auto fromFile = halvane::decodeAudioFile (file.getFullPathName(), fileError);
+        const auto fromMemory = halvane::decodeAudioData (bytes.getData(), bytes.getSize(), memoryError);
+        if (! c.decodes)
+        {
+            EXPECT_EQ (fromFile, nullptr) << c.name;
+            EXPECT_EQ (fromMemory, nullptr) << c.name;
+            EXPECT_EQ (fileError, "Unsupported or unreadable file") << c.name;
+            EXPECT_EQ (memoryError, "Unsupported or unreadable file") << c.name;
+            continue;
+        }
+
+        ASSERT_NE (fromFile, nullptr) << c.name << ": " << fileError;
+        ASSERT_NE (fromMemory, nullptr) << c.name << ": " << memoryError;
+        const auto theirs = juceDecode (c.format, bytes);
+        EXPECT_EQ (fromFile->buffer.getNumSamples(), 6000) << c.name;
+        EXPECT_TRUE (samePrefix (fromFile->buffer, theirs)) << c.name << ": decoded as before";
+        EXPECT_TRUE (samePrefix (fromMemory->buffer, theirs)) << c.name << ": decoded as before";
+        EXPECT_NEAR (frequencyOf (*fromFile), 440.0, 8.0) << c.name;
+    }
+}
+
 TEST (SampleDecode, ReadsAtMostTheFirstMinute)
 {
     ScratchFolder scratch;
@@ -306,13 +342,14 @@ TEST (SampleDecode, CorruptHeadersCannotAskForMoreThanTheFileHolds)
     ASSERT_NE (data, nullptr) << error;
     EXPECT_LE (data->buffer.getNumSamples(), (int) huge.getSize() / 2);
 
+    juce::AiffAudioFormat aiff;
     struct Case { const char* what; juce::MemoryBlock bytes; const char* error; };
     const Case cases[] = {
         { "absurd rate", wavBytes (toneSamples (100), 1, 0x7fffffffu, false, 0xfffffff0u), "Unsupported or unreadable file" },
         { "zero rate", wavBytes (toneSamples (100), 1, 0, false), "Unsupported or unreadable file" },
         { "header only", wavBytes ({}, 2, 44100, true), "File is empty" },
-        { "absurd sample size", aiffWithSampleSize (0x9918), "Unsupported or unreadable file" },
-        { "no sample size", aiffWithSampleSize (0), "Unsupported or unreadable file" },
+        { "absurd sample size", withSampleSize (aiff, 16, 0x9918), "Unsupported or unreadable file" },
+        { "no sample size", withSampleSize (aiff, 16, 0), "Unsupported or unreadable file" },
         { "garbage", juce::MemoryBlock ("\x01\x02\x03 no header here", 18), "Unsupported or unreadable file" },
         { "nothing", juce::MemoryBlock(), "Unsupported or unreadable file" },
     };
@@ -416,9 +453,11 @@ TEST (SampleDecode, AFileHoldingLessThanItsHeaderClaimsEndsWhereItsAudioEnds)
     juce::MemoryBlock wholeMp3;
     ASSERT_TRUE (juce::File (SELVINT_SOURCE_DIR "/tests/fixtures/tone.mp3").loadFileAsData (wholeMp3));
 
+    const auto header = flacHeaderSize (wholeFlac);
+
     struct Case { const char* what; juce::AudioFormat& format; juce::MemoryBlock whole; size_t keptBytes; const char* error; };
     const Case cases[] = {
-        { "FLAC header only", flac, wholeFlac, flacHeaderSize (wholeFlac), "File is empty" },
+        { "FLAC header only", flac, wholeFlac, header, "File is empty" },
         { "FLAC cut to 40 %", flac, wholeFlac, wholeFlac.getSize() * 2 / 5, "" },
         { "whole FLAC", flac, wholeFlac, wholeFlac.getSize(), "" },
         { "MP3 cut to 60 %", mp3, wholeMp3, wholeMp3.getSize() * 3 / 5, "" },
