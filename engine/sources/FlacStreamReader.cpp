@@ -22,7 +22,7 @@ public:
         // is where a read brings no more bytes.
         ok = decoder != nullptr
              && FLAC__stream_decoder_init_stream (decoder, readBytes, nullptr, nullptr, nullptr, nullptr, takeFrame,
-                                                  takeStreamInfo, ignoreError, this)
+                                                  takeStreamInfo, skipLostFrame, this)
                     == FLAC__STREAM_DECODER_INIT_STATUS_OK;
         // A stream that ends inside its metadata has still said what it is, and holds no frames.
         if (ok)
@@ -47,6 +47,9 @@ public:
         {
             if (pendingStart == pendingEnd && ! decodeNextFrame())
             {
+                // Bytes after the header that no frame came out of are not an empty stream.
+                if (position == 0 && lostFrames)
+                    return false;
                 lengthInSamples = position;
                 for (int c = 0; c < numDestChannels; ++c)
                     if (destSamples[c] != nullptr)
@@ -129,12 +132,18 @@ private:
         reader.pending.assign (info.channels, {});
     }
 
-    static void ignoreError (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
+    /** A frame the decoder cannot read is skipped: what can be read of the stream still plays. */
+    static void skipLostFrame (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* self)
+    {
+        static_cast<ForwardFlacReader*> (self)->lostFrames = true;
+    }
 
     static constexpr auto unknownLength = std::numeric_limits<juce::int64>::max() / 2;
 
     FLAC__StreamDecoder* decoder = nullptr;
     bool ok = false;
+    /** The decoder met bytes that held no frame it could read. */
+    bool lostFrames = false;
     /** The frames of the last decoded FLAC block not yet read, per channel. */
     std::vector<std::vector<int>> pending;
     int pendingStart = 0, pendingEnd = 0;

@@ -443,7 +443,8 @@ TEST (SampleDecode, MemoryAndFileDecodingAgree)
 
 // The two files that once loaded as silence without a sign: a FLAC of nothing but its header
 // (its STREAMINFO still claiming every frame) and one cut short, whose missing part came back as
-// silence. A cut MP3, which JUCE's reader fails on where the cut is, plays what it holds too.
+// silence. A cut MP3, which JUCE's reader fails on where the cut is, plays what it holds too. A
+// FLAC that holds bytes but no frame that decodes is not empty, but unreadable.
 TEST (SampleDecode, AFileHoldingLessThanItsHeaderClaimsEndsWhereItsAudioEnds)
 {
     juce::FlacAudioFormat flac;
@@ -453,11 +454,24 @@ TEST (SampleDecode, AFileHoldingLessThanItsHeaderClaimsEndsWhereItsAudioEnds)
     juce::MemoryBlock wholeMp3;
     ASSERT_TRUE (juce::File (SELVINT_SOURCE_DIR "/tests/fixtures/tone.mp3").loadFileAsData (wholeMp3));
 
+    // Not a frame that decodes: each damaged past its header, or the header then noise.
     const auto header = flacHeaderSize (wholeFlac);
+    auto damagedFlac = wholeFlac;
+    for (auto i = header + 16; i < damagedFlac.getSize(); i += 7)
+        static_cast<uint8_t*> (damagedFlac.getData())[i] ^= 0x5a;
+    auto noiseAfterHeader = firstBytes (wholeFlac, header);
+    juce::Random noise (36);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto byte = (char) noise.nextInt (256);
+        noiseAfterHeader.append (&byte, 1);
+    }
 
     struct Case { const char* what; juce::AudioFormat& format; juce::MemoryBlock whole; size_t keptBytes; const char* error; };
     const Case cases[] = {
         { "FLAC header only", flac, wholeFlac, header, "File is empty" },
+        { "FLAC of damaged frames", flac, damagedFlac, damagedFlac.getSize(), "Unsupported or unreadable file" },
+        { "FLAC header and noise", flac, noiseAfterHeader, noiseAfterHeader.getSize(), "Unsupported or unreadable file" },
         { "FLAC cut to 40 %", flac, wholeFlac, wholeFlac.getSize() * 2 / 5, "" },
         { "whole FLAC", flac, wholeFlac, wholeFlac.getSize(), "" },
         { "MP3 cut to 60 %", mp3, wholeMp3, wholeMp3.getSize() * 3 / 5, "" },
