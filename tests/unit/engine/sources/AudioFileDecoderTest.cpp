@@ -443,14 +443,19 @@ TEST (SampleDecode, MemoryAndFileDecodingAgree)
 
 // The two files that once loaded as silence without a sign: a FLAC of nothing but its header
 // (its STREAMINFO still claiming every frame) and one cut short, whose missing part came back as
-// silence. A cut MP3, which JUCE's reader fails on where the cut is, plays what it holds too. A
-// FLAC that holds bytes but no frame that decodes is not empty, but unreadable.
+// silence. A cut MP3, which JUCE's reader fails on where the cut is, plays what it holds too, and
+// a cut Ogg Vorbis file its pages up to the cut (a page decodes only whole, its checksum covers
+// it; a short file cut inside its first page of audio holds none that decodes). A FLAC that
+// holds bytes but no frame that decodes is not empty, but unreadable.
 TEST (SampleDecode, AFileHoldingLessThanItsHeaderClaimsEndsWhereItsAudioEnds)
 {
     juce::FlacAudioFormat flac;
     juce::MP3AudioFormat mp3;
     constexpr int frames = 5 * 44100;
     const auto wholeFlac = encoded (flac, 44100.0, 2, frames, 16);
+    juce::OggVorbisAudioFormat ogg;
+    // Long enough for a cut to leave whole pages of audio before it (a page holds about 2 s).
+    const auto wholeOgg = encoded (ogg, 44100.0, 2, 20 * 44100, 32);
     juce::MemoryBlock wholeMp3;
     ASSERT_TRUE (juce::File (SELVINT_SOURCE_DIR "/tests/fixtures/tone.mp3").loadFileAsData (wholeMp3));
 
@@ -475,6 +480,7 @@ TEST (SampleDecode, AFileHoldingLessThanItsHeaderClaimsEndsWhereItsAudioEnds)
         { "FLAC cut to 40 %", flac, wholeFlac, wholeFlac.getSize() * 2 / 5, "" },
         { "whole FLAC", flac, wholeFlac, wholeFlac.getSize(), "" },
         { "MP3 cut to 60 %", mp3, wholeMp3, wholeMp3.getSize() * 3 / 5, "" },
+        { "Ogg Vorbis cut to 40 %", ogg, wholeOgg, wholeOgg.getSize() * 2 / 5, "" },
     };
 
     ScratchFolder scratch;
