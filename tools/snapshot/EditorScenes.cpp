@@ -266,6 +266,8 @@ std::vector<Scene> editorScenes()
         { "editor-header-850", 1.0f, [] { return header (850); } },
         { "editor-header-600", 1.0f, [] { return header (600); } },
         { "editor-header-1216-2x", 2.0f, [] { return header (1216); } },
+        { "editor-header-load-notice-1216", 1.0f, [] { return headerWithLoadNotice (1216); } },
+        { "editor-header-load-notice-600", 1.0f, [] { return headerWithLoadNotice (600); } },
         { "preset-menu", 1.0f, [] { return std::make_unique<PresetMenuScene>(); } },
         { "save-dialog", 2.0f, [] { return std::make_unique<SaveDialogScene>(); } },
         { "generic-editor", 1.0f, [] { return genericEditor (1); } },
