@@ -1,6 +1,7 @@
 #include "editors/halvane/HalvaneEditor.h"
 
 #include "editors/framework/base/AudioFileDrops.h"
+#include "editors/framework/controls/ParameterGesture.h"
 #include "editors/halvane/HalvaneLayout.h"
 #include "editors/halvane/sources/ShownSourceName.h"
 #include "editors/halvane/views/LayerRegion.h"
@@ -8,6 +9,8 @@
 #include "toolkit/help/HelpBar.h"
 #include "toolkit/layout/Binding.h"
 #include "toolkit/style/Style.h"
+
+#include <memory>
 
 // The instrument editor's side of the layer boxes: what each box reads (its layer's status as the
 // editor last copied it, the play region's parameters) and what its actions do.
@@ -39,8 +42,12 @@ void HalvaneEditor::makeBox (int layer)
     };
     source.region = [startCell, lengthCell] { return layerRegion::fromPercent (startCell->load(), lengthCell->load()); };
     source.setRegion = [start, length] (float s, float e) { layerRegion::write (*start, *length, s, e); };
-    source.beginRegionDrag = [start, length] (int) { layerRegion::beginDrag (*start, *length); };
-    source.endRegionDrag = [start, length] (int) { layerRegion::endDrag (*start, *length); };
+    // A drag of either edge is one gesture on the start, then the length. The two callbacks share
+    // it and go with the box, so a box that goes mid-drag (the editor closed while the button is
+    // held) ends the gesture as it goes.
+    auto gesture = std::make_shared<ambient::ParameterGesture> (std::vector<juce::AudioProcessorParameter*> { start, length });
+    source.beginRegionDrag = [gesture] (int) { gesture->begin(); };
+    source.endRegionDrag = [gesture] (int) { gesture->end(); };
     source.regionEditable = [&status] { return status.hasRegion && ! status.isEmpty; };
 
     tw::SampleBox::Actions actions;

@@ -20,14 +20,14 @@ private:
     JUCE_DECLARE_NON_COPYABLE (HeldKeys)
 };
 
-/** A left-button mouse event on a component at a position, pressed at downAt, with the keys held
-    now. */
+/** A mouse event on a component at a position, pressed at downAt, with the keys held now and a
+    button (the left one unless told). */
 inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::Point<float> downAt,
-                                 int clicks = 1, bool dragged = false)
+                                 int clicks = 1, bool dragged = false, int button = juce::ModifierKeys::leftButtonModifier)
 {
     const auto now = juce::Time::getCurrentTime();
     return { juce::Desktop::getInstance().getMainMouseSource(), position,
-             juce::ModifierKeys::currentModifiers.withFlags (juce::ModifierKeys::leftButtonModifier),
+             juce::ModifierKeys::currentModifiers.withFlags (button),
              0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, downAt, now, clicks, dragged };
 }
 } // namespace testsupport

@@ -244,6 +244,27 @@ TEST_F (InstrumentEditor, DraggingTheCutoffKnobUpRaisesItInsideOneGesture)
     EXPECT_EQ (count (events, HostEvent::gestureEnd, cutoff->getParameterIndex()), 1);
 }
 
+// A host closes the window, and then destroys the instance, while the button is still held on the
+// Cutoff knob (a key shortcut, or the project closed): the knob goes without its release. The host
+// sees the end of the gesture that the press began, and JUCE (in a debug build) finds no gesture
+// open as the plug-in's parameters and the host's copies of them go.
+TEST_F (InstrumentEditor, ClosedWhileTheButtonIsHeldOnAKnobTheKnobsGestureEnds)
+{
+    const auto cutoff = indexOf ("cutoff");
+    session().moveTo (knobFace ("cutoff"));
+    session().host().take();
+    const testsupport::AssertionLog log;
+    session().pressButton();
+    session().close();
+    const auto events = session().host().take();
+    session().releaseButton();
+    sessionHolder.reset();
+
+    EXPECT_EQ (count (events, HostEvent::gestureBegin, cutoff), 1);
+    EXPECT_EQ (count (events, HostEvent::gestureEnd, cutoff), 1);
+    EXPECT_EQ (log.assertions(), juce::String());
+}
+
 // Alt and a drag edit the knob's random range instead of its value: 400 pixels up are the whole
 // range of 1, so 60 pixels set 0.15. (A bare X server has no window manager to take Alt+drag.)
 TEST_F (InstrumentEditor, AltAndADragSetTheKnobsVaryRange)

@@ -153,17 +153,27 @@ void Session::drag (juce::Point<int> from, juce::Point<int> to, const char* held
         EXPECT_TRUE (input::holdKey (heldKey));
         takeIn();
     }
-    EXPECT_TRUE (input::pressButton());
-    takeIn();
+    pressButton();
     for (int step = 1; step <= dragSteps; ++step)
         moveTo (from + (to - from) * step / dragSteps);
-    EXPECT_TRUE (input::releaseButton());
-    takeIn();
+    releaseButton();
     if (heldKey != nullptr)
     {
         EXPECT_TRUE (input::releaseKey (heldKey));
         takeIn();
     }
+}
+
+void Session::pressButton()
+{
+    EXPECT_TRUE (input::pressButton()) << "xdotool could not press the button";
+    takeIn();
+}
+
+void Session::releaseButton()
+{
+    EXPECT_TRUE (input::releaseButton()) << "xdotool could not release the button";
+    takeIn();
 }
 
 void Session::tapKey (const char* name)

@@ -60,6 +60,9 @@ public:
     /** Presses at one point, moves to the other in steps and releases, holding a key (an X key
         name such as "alt") throughout when one is given. */
     void drag (juce::Point<int> from, juce::Point<int> to, const char* heldKey = nullptr);
+    /** Presses the left button where the pointer is and holds it, until released. */
+    void pressButton();
+    void releaseButton();
     void tapKey (const char* name);
     /** Moves the pointer off the window, so that nothing in it shows a hover. */
     void moveAway();

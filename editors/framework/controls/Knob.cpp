@@ -26,7 +26,7 @@ Knob::Knob (BaseProcessor& processor, const juce::String& parameterId, const juc
     if (parameter != nullptr)
     {
         // The attachment also sets the double-click value to the parameter's default.
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, processor.parameters.undoManager);
+        attachment = std::make_unique<KnobAttachment> (*parameter, slider);
         slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
     slider.addListener (this);

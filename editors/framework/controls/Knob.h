@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/framework/controls/KnobAttachment.h"
 #include "toolkit/knob/KnobMetrics.h"
 #include "toolkit/knob/VarySlider.h"
 #include "toolkit/style/TextLine.h"
@@ -20,6 +21,9 @@ class BaseProcessor;
     Alt+double-click clears it): the sound before the edit and the sound after it become history
     entries, so every range edit is one undoable step, and the preset and random bars hear of it.
     Such a knob refreshes its range and live offset every 66 ms.
+
+    Each drag of the value is one change gesture the host sees, from the press to the release; a
+    knob that goes while the button is still held ends it as it goes.
 
     Without a role (the generic editor) a plain caption label sits below the dial and shows the
     value while the pointer is on it. With a role (large, medium or small) the knob takes the
@@ -88,7 +92,7 @@ private:
     /** The label's font: this size, made smaller to fit the width when the caption needs it. */
     juce::Font captionFont (float size, int width) const;
 
-    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    std::unique_ptr<KnobAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

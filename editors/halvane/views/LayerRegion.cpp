@@ -21,16 +21,4 @@ void write (juce::RangedAudioParameter& start, juce::RangedAudioParameter& lengt
     setPlain (start, s * 100.0f);
     setPlain (length, juce::jmax ((e - s) * 100.0f, 1.0f));
 }
-
-void beginDrag (juce::RangedAudioParameter& start, juce::RangedAudioParameter& length)
-{
-    start.beginChangeGesture();
-    length.beginChangeGesture();
-}
-
-void endDrag (juce::RangedAudioParameter& start, juce::RangedAudioParameter& length)
-{
-    start.endChangeGesture();
-    length.endChangeGesture();
-}
 } // namespace halvane::layerRegion

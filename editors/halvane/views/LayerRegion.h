@@ -15,8 +15,4 @@ std::pair<float, float> fromPercent (float start, float length) noexcept;
 /** Writes a dragged region (fractions 0..1) into the two parameters, the start first, each
     snapped to its range and the length at least 1 %, notifying the host. */
 void write (juce::RangedAudioParameter& start, juce::RangedAudioParameter& length, float s, float e);
-
-/** The host gestures around a drag: on the start, then on the length. */
-void beginDrag (juce::RangedAudioParameter& start, juce::RangedAudioParameter& length);
-void endDrag (juce::RangedAudioParameter& start, juce::RangedAudioParameter& length);
 } // namespace halvane::layerRegion

@@ -3,6 +3,8 @@
 #include "editors/halvane/HalvaneLayout.h"
 #include "editors/halvane/sources/SourceMenu.h"
 #include "engine/processor/HalvaneProcessor.h"
+#include "tests/support/AssertionLog.h"
+#include "tests/support/HeldKeys.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/PlainValues.h"
@@ -18,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 // The instrument editor against a real processor, headless: what it builds and where it puts it,
 // what its timer shows, and where each source choice, drop and layer-box action lands. The timer
@@ -610,5 +613,64 @@ TEST_F (HalvaneEditorTest, DeletedWhileLoadsAreUnderWayNothingReachesIt)
 
     editor.reset (dynamic_cast<HalvaneEditor*> (processor.createEditor()));
     EXPECT_EQ (shownName (0), processor.getSourceStatus (0).name);
+}
+
+// A host closes the editor, then destroys the instance, while a button is still held on one of
+// its controls (a key shortcut, or the project closed), so no mouse-up comes. What each press
+// began (a left or a right press on a knob: its value; on a layer box's region edge: the start
+// and the length) ends as the editor goes, and JUCE (in a debug build) finds no gesture still
+// open as the parameters go.
+TEST (HalvaneEditorClosedMidPress, EndsEveryGestureItsControlsBegan)
+{
+    const testsupport::TemporaryLibrary library;
+    const testsupport::ScratchFolder scratch;
+    const auto file = scratch / "Long Pad.wav";
+    testsupport::writeSineWav (file, 2, 48000);
+
+    const auto pressKnob = [] (int button)
+    {
+        return [button] (HalvaneEditor& editor)
+        {
+            auto& slider = editor.knobFor ("cutoff")->slider;
+            const auto centre = slider.getLocalBounds().getCentre().toFloat();
+            slider.mouseDown (testsupport::mouseAt (slider, centre, centre, 1, false, button));
+        };
+    };
+    const auto pressRegionEnd = [] (HalvaneEditor& editor)
+    {
+        auto& box = *editor.boxes[0];
+        const auto plot = halvane::LayerBox::plotArea ((float) box.getWidth(), (float) box.getHeight(), box.unit());
+        box.mouseDown (testsupport::mouseAt (box, plot.getRight(), plot.getCentreY()));
+    };
+    const struct { const char* press; std::function<void (HalvaneEditor&)> on; std::vector<const char*> touched; } presses[] = {
+        { "left, on the Cutoff knob", pressKnob (juce::ModifierKeys::leftButtonModifier), { "cutoff" } },
+        { "right, on the Cutoff knob", pressKnob (juce::ModifierKeys::rightButtonModifier), { "cutoff" } },
+        { "on the T1 box's region end", pressRegionEnd, { "t1_start", "t1_len" } },
+    };
+    for (const auto& p : presses)
+    {
+        SCOPED_TRACE (p.press);
+        const testsupport::AssertionLog log;
+        {
+            halvane::HalvaneProcessor processor;
+            processor.setSource (0, SourceRef::fromFile (file));
+            ASSERT_TRUE (testsupport::waitUntil ([&] { return ! processor.getSourceStatus (0).isLoading; }));
+            std::vector<int> touched;
+            for (const auto* id : p.touched)
+                touched.push_back (processor.parameters.getParameter (id)->getParameterIndex());
+
+            testsupport::ProcessorEvents events (processor);
+            std::unique_ptr<HalvaneEditor> editor (dynamic_cast<HalvaneEditor*> (processor.createEditor()));
+            ASSERT_NE (editor, nullptr);
+            ASSERT_TRUE (editor->layers[0].hasRegion);
+            p.on (*editor);
+            EXPECT_EQ (events.gestureBegins, touched);
+            EXPECT_TRUE (events.gestureEnds.empty());
+
+            editor.reset();
+            EXPECT_EQ (events.gestureEnds, touched);
+        }
+        EXPECT_EQ (log.assertions(), juce::String());
+    }
 }
 } // namespace

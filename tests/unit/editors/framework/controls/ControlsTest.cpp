@@ -2,6 +2,7 @@
 #include "editors/framework/controls/ParamButton.h"
 #include "editors/framework/controls/ParamChoice.h"
 
+#include "tests/support/AssertionLog.h"
 #include "tests/support/ChangeCounter.h"
 #include "tests/support/HeldKeys.h"
 #include "tests/support/LayoutProcessor.h"
@@ -118,6 +119,48 @@ TEST (Knob, ARangeDragIsOneUndoableStepWithOneChangeMessage)
 
     processor.undo();
     EXPECT_NEAR (processor.getVaryRange (index), 0.1f, 1e-5f);
+}
+
+// A host may close the editor, or destroy the instance, while a button is still held on a knob
+// (a key shortcut, the project closed): the knob goes without its mouse-up. A press of either
+// button begins the value's gesture (JUCE's slider drags on a right press as well), and the knob
+// ends it as it goes. An Alt+drag edits the range and tells the host nothing; cut short, it
+// still undoes in one step, to the range before it. JUCE (in a debug build) asserts when a
+// parameter goes with its gesture still open.
+TEST (Knob, DeletedWhileItsButtonIsHeldItEndsTheGestureItBegan)
+{
+    const struct { const char* press; int keys, button; size_t gestures; float range; } presses[] = {
+        { "left", 0, juce::ModifierKeys::leftButtonModifier, 1, 0.1f },
+        { "right", 0, juce::ModifierKeys::rightButtonModifier, 1, 0.1f },
+        { "Alt+left", juce::ModifierKeys::altModifier, juce::ModifierKeys::leftButtonModifier, 0, 0.2f },
+    };
+    for (const auto& p : presses)
+    {
+        SCOPED_TRACE (p.press);
+        const testsupport::AssertionLog log;
+        {
+            LayoutProcessor processor (cutoffAndSwitch());
+            const auto index = processor.vary.indexOf ("cutoff");
+            processor.setVaryRange (index, 0.1f);
+            testsupport::ProcessorEvents events (processor);
+            {
+                ambient::Knob knob (processor, "cutoff", {});
+                knob.setSize (60, 100);
+                const testsupport::HeldKeys keys (p.keys);
+                const juce::Point<float> down (30.0f, 50.0f), up (30.0f, 10.0f);
+                knob.slider.mouseDown (testsupport::mouseAt (knob.slider, down, down, 1, false, p.button));
+                knob.slider.mouseDrag (testsupport::mouseAt (knob.slider, up, down, 1, true, p.button));
+                EXPECT_EQ (events.gestureBegins.size(), p.gestures);
+                EXPECT_TRUE (events.gestureEnds.empty());
+            }
+            EXPECT_EQ (events.gestureEnds, events.gestureBegins);
+
+            EXPECT_NEAR (processor.getVaryRange (index), p.range, 1e-5f);
+            processor.undo();
+            EXPECT_NEAR (processor.getVaryRange (index), 0.1f, 1e-5f);
+        }
+        EXPECT_EQ (log.assertions(), juce::String());
+    }
 }
 
 // A range changed elsewhere (here an undo) reaches the knob's ring on its own refresh; a knob

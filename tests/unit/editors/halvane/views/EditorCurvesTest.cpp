@@ -1,3 +1,4 @@
+#include "editors/framework/controls/ParameterGesture.h"
 #include "editors/halvane/views/EditorCurves.h"
 #include "editors/halvane/views/LayerRegion.h"
 #include "engine/processor/HalvaneProcessor.h"
@@ -140,10 +141,11 @@ TEST (LayerRegion, ADragSendsOneGesturePerParameterStartFirst)
     auto& length = *processor.parameters.getParameter ("t2_len");
     testsupport::ProcessorEvents events (processor);
 
-    halvane::layerRegion::beginDrag (start, length);
+    ambient::ParameterGesture drag ({ &start, &length });
+    drag.begin();
     halvane::layerRegion::write (start, length, 0.1f, 0.6f);
     halvane::layerRegion::write (start, length, 0.1f, 0.5f);
-    halvane::layerRegion::endDrag (start, length);
+    drag.end();
 
     const std::vector<int> order { start.getParameterIndex(), length.getParameterIndex() };
     EXPECT_EQ (events.gestureBegins, order);
