@@ -90,11 +90,10 @@ ValueLine fitted (ValueLine line, juce::Rectangle<float> box)
     if (line.width() <= box.getWidth() || height <= 0.0f)
         return line;
 
-    // Number, gap and unit shrink by one ratio, down to where the first of the two fonts reaches its floor.
-    const auto ratioOf = [] (const juce::Font& font) { return smallestHeightFor (font.getHeight()) / font.getHeight(); };
-    const auto least = line.parts.unit.isNotEmpty() && line.unitFont.getHeight() > 0.0f
-                           ? juce::jmax (ratioOf (line.numberFont), ratioOf (line.unitFont))
-                           : ratioOf (line.numberFont);
+    // Number, gap and unit shrink by one ratio and give up no more than every text does, but
+    // are not held at the captions' legible floor: at that height a six-digit value in the
+    // monospace number is still wider than the smallest knob's readout, and a value shown whole
+    // a little smaller reads better than one cut short.
     const auto at = [&] (float h)
     {
         const auto ratio = h / height;
@@ -102,7 +101,7 @@ ValueLine fitted (ValueLine line, juce::Rectangle<float> box)
                         ratio * line.gap, box);
     };
     // At its own height the line is measured already.
-    return at (heightToFit (height, box.getWidth(), least * height,
+    return at (heightToFit (height, box.getWidth(), smallestTextShare * height,
                             [&] (float h) { return h == height ? line.width() : at (h).width(); }));
 }
 

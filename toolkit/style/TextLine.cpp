@@ -44,7 +44,7 @@ juce::String oneLine (const juce::String& text)
 
 float smallestHeightFor (float height)
 {
-    return juce::jmax (0.75f * height, smallestTextHeight);
+    return juce::jmax (smallestTextShare * height, smallestTextHeight);
 }
 
 float heightToFit (float height, float width, float smallestHeight, const std::function<float (float)>& widthAt)

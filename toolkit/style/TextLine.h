@@ -12,14 +12,17 @@ namespace tw
     one pixel per unit, which is what the smallest editor size asks of its captions. */
 constexpr float smallestTextHeight = 8.5f;
 
+/** The least share of its own height that a text is set at to make it fit its box: it gives up
+    at most a quarter, so that it stays in proportion with its neighbours. */
+constexpr float smallestTextShare = 0.75f;
+
 /** The text as one line: every control character (line breaks and tabs among them) becomes a
     space. Names that come from files go through it before they are shown, so that a name holding
     a line break keeps to its line; what is stored keeps the characters. */
 juce::String oneLine (const juce::String& text);
 
-/** The toolkit's own floor for a text set at this height: it gives up at most a quarter of its
-    height, so that it stays in proportion with its neighbours, and never goes below
-    smallestTextHeight. */
+/** The toolkit's own floor for a text set at this height: smallestTextShare of it, and never
+    below smallestTextHeight. */
 float smallestHeightFor (float height);
 
 /** The height a line is set at to fit the width: its own when it fits at it; otherwise the height

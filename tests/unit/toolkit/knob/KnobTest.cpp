@@ -395,8 +395,9 @@ TEST (ValueText, ShowsTheSlidersOwnTextWhileHoveredAndTheGivenTextAtRest)
 }
 
 // A readout keeps its own size while its text fits its pill; a text too wide is set smaller, number
-// and unit together, by the toolkit's rule for a line, and past its floor it ends in an ellipsis:
-// either way it is painted within the knob's width, never into a neighbour's.
+// and unit together, by the toolkit's rule for a line, below the captions' floor when a six-digit
+// value needs it in the smallest knob, and past three quarters of its size it ends in an
+// ellipsis: either way it is painted within the knob's width, never into a neighbour's.
 TEST (ValueText, AReadoutTooWideForItsPillIsSetSmallerInsideIt)
 {
     const struct
@@ -405,11 +406,12 @@ TEST (ValueText, AReadoutTooWideForItsPillIsSetSmallerInsideIt)
         float scale, width;
         const char* text;
         bool fits;
-        float numberHeight; // < 0: between the floor and its own size
+        float smallest, largest; // the number's height
     } cases[] = {
-        { "the widest text of a small knob at the design size", 1.0f, 64.0f, "179.059 Hz", true, 11.0f },
-        { "a kilohertz text at the smallest size", 0.6f, 38.0f, "20.00 kHz", true, -1.0f },
-        { "too wide even at the floor", 0.6f, 38.0f, "179.059 Hz", false, tw::smallestTextHeight },
+        { "the widest text of a small knob at the design size", 1.0f, 64.0f, "179.059 Hz", true, 11.0f, 11.0f },
+        { "a kilohertz text at the smallest size", 0.6f, 38.0f, "20.00 kHz", true, tw::smallestTextHeight, 9.99f },
+        { "six digits at the smallest size", 0.6f, 38.0f, "179.059 Hz", true, 7.5f, tw::smallestTextHeight },
+        { "too wide even at three quarters", 0.6f, 30.0f, "179.059 Hz", false, 7.5f, 7.5f },
     };
     for (const auto& c : cases)
     {
@@ -417,15 +419,8 @@ TEST (ValueText, AReadoutTooWideForItsPillIsSetSmallerInsideIt)
         const juce::Rectangle<float> area (20.0f, 4.0f, c.width, 16.0f * c.scale);
         const auto readout = tw::valueReadout (area, c.scale, c.text, false);
         EXPECT_EQ (readout.line.fits(), c.fits);
-        if (c.numberHeight > 0.0f)
-        {
-            EXPECT_FLOAT_EQ (readout.line.numberFont.getHeight(), c.numberHeight);
-        }
-        else
-        {
-            EXPECT_LT (readout.line.numberFont.getHeight(), 10.0f);
-            EXPECT_GT (readout.line.numberFont.getHeight(), tw::smallestTextHeight);
-        }
+        EXPECT_GE (readout.line.numberFont.getHeight(), c.smallest - 1.0e-4f);
+        EXPECT_LE (readout.line.numberFont.getHeight(), c.largest + 1.0e-4f);
         EXPECT_TRUE (readout.pill.contains (readout.line.box));
         EXPECT_GE (readout.pill.getX(), area.getX());
         EXPECT_LE (readout.pill.getRight(), area.getRight());
