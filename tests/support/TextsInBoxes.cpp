@@ -5,6 +5,10 @@
 #include "toolkit/layout/SectionPainting.h"
 #include "toolkit/style/Fonts.h"
 
+#include <cmath>
+#include <optional>
+#include <set>
+
 namespace testsupport
 {
 namespace
@@ -40,6 +44,23 @@ void collectControls (juce::Component& editor, juce::Component& parent, std::vec
         collectControls (editor, *child, texts);
     }
 }
+
+/** The visible knobs with a role whose readout shows below their caption. */
+void collectKnobs (juce::Component& parent, std::vector<ambient::Knob*>& knobs)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        if (auto* knob = dynamic_cast<ambient::Knob*> (child))
+        {
+            if (knob->showsReadout())
+                knobs.push_back (knob);
+            continue;
+        }
+        collectKnobs (*child, knobs);
+    }
+}
 } // namespace
 
 std::vector<TextInBox> textsInBoxes (juce::Component& editor)
@@ -55,6 +76,54 @@ std::vector<TextInBox> textsInBoxes (juce::Component& editor)
             texts.push_back ({ "the layout's caption", tw::layout::captionLine (caption, scale) });
     }
     return texts;
+}
+
+juce::String widestValueText (ambient::Knob& knob)
+{
+    auto& slider = knob.slider;
+    std::set<juce::String> texts;
+    constexpr int steps = 1000;
+    for (int i = 0; i <= steps; ++i)
+        texts.insert (slider.getTextFromValue (slider.proportionOfLengthToValue ((double) i / steps)));
+    // Just short of each power of ten, at each precision that a text may round to.
+    for (int power = -3; power <= 6; ++power)
+        for (int below = 2; below <= 7; ++below)
+            for (const auto sign : { 1.0, -1.0 })
+                texts.insert (slider.getTextFromValue (sign * std::pow (10.0, power) * (1.0 - std::pow (10.0, -below))));
+
+    // The least room: not fitting comes first, then the smallest number, then the widest line.
+    const auto lessRoom = [] (const tw::ValueLine& a, const tw::ValueLine& b)
+    {
+        if (a.fits() != b.fits())
+            return ! a.fits();
+        if (a.numberFont.getHeight() != b.numberFont.getHeight())
+            return a.numberFont.getHeight() < b.numberFont.getHeight();
+        return a.width() > b.width();
+    };
+    juce::String widest;
+    std::optional<tw::ValueLine> tightest;
+    for (const auto& text : texts)
+        if (const auto line = knob.readout (text).line; ! tightest || lessRoom (line, *tightest))
+        {
+            widest = text;
+            tightest = line;
+        }
+    return widest;
+}
+
+juce::String readoutsNotFitting (juce::Component& editor)
+{
+    juce::String report;
+    std::vector<ambient::Knob*> knobs;
+    collectKnobs (editor, knobs);
+    for (auto* knob : knobs)
+    {
+        const auto text = widestValueText (*knob);
+        if (const auto line = knob->readout (text).line; ! line.fits())
+            report << "the readout of the knob " << knob->slider.getName() << " \"" << text << "\" is " << line.width() << " x "
+                   << line.numberFont.getHeight() << " in a box of " << line.box.getWidth() << " x " << line.box.getHeight() << "\n";
+    }
+    return report;
 }
 
 juce::String textsNotFitting (juce::Component& editor)

@@ -6,6 +6,11 @@
 
 #include <vector>
 
+namespace ambient
+{
+class Knob;
+}
+
 namespace testsupport
 {
 /** A text that an editor sets into a box of its own, as it paints it. */
@@ -23,4 +28,15 @@ std::vector<TextInBox> textsInBoxes (juce::Component& editor);
 
 /** The texts that do not lie whole in their boxes, one line each ("" when every one does). */
 juce::String textsNotFitting (juce::Component& editor);
+
+/** The value text of the knob's parameter that its readout has the least room for at the knob's
+    present size: the one it sets smallest, or does not fit at all, and of those the widest. It is
+    sought among the texts at a fine grid over the normalised range, its ends included, and at
+    the values just short of each power of ten, where rounding carries into one more digit
+    ("9.996" shows "10.00") in a band too narrow for any grid. */
+juce::String widestValueText (ambient::Knob& knob);
+
+/** The readouts of the editor's knobs with a role, each set with its parameter's widest value
+    text, that do not lie whole in their boxes, one line each ("" when every one does). */
+juce::String readoutsNotFitting (juce::Component& editor);
 } // namespace testsupport

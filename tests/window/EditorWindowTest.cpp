@@ -96,8 +96,10 @@ TEST (EditorWindow, FollowsTheHostsResizeWithinItsLimits)
         }
         EXPECT_TRUE (showsOwnPicture (session, own, juce::String ("editor-resized-") + juce::String (step.factor, 1)));
         // The window shows what the plug-in paints, so every caption and badge the plug-in sets
-        // whole into its box at this size is whole on the screen.
+        // whole into its box at this size is whole on the screen, and so is every knob's readout
+        // with the widest value its parameter can show.
         EXPECT_EQ (testsupport::textsNotFitting (own.editor()), juce::String());
+        EXPECT_EQ (testsupport::readoutsNotFitting (own.editor()), juce::String());
     }
 }
 

@@ -42,26 +42,38 @@ juce::String oneLine (const juce::String& text)
     return shown;
 }
 
-juce::Font fontToFit (const juce::Font& font, const juce::String& text, float width, float smallestHeight)
+float smallestHeightFor (float height)
 {
-    const auto measured = drawnWidth (font, text);
+    return juce::jmax (smallestTextShare * height, smallestTextHeight);
+}
+
+float heightToFit (float height, float width, float smallestHeight, const std::function<float (float)>& widthAt)
+{
+    const auto measured = widthAt (height);
     if (width <= 0.0f || measured <= width)
-        return font;
+        return height;
 
-    const auto floor = juce::jmin (smallestHeight, font.getHeight());
-    auto fitted = font.withHeight (juce::jmax (floor, font.getHeight() * width / measured));
+    const auto floor = juce::jmin (smallestHeight, height);
+    auto fitted = juce::jmax (floor, height * width / measured);
 
-    // The glyph positions are rounded on their way, so at the exact ratio the text may come out
+    // The glyph positions are rounded on their way, so at the exact ratio the line may come out
     // a hair wider than the width, which would cost it its last letters; a hundred-thousandth
     // less never shows.
-    if (fitted.getHeight() > floor && drawnWidth (fitted, text) > width)
-        fitted = fitted.withHeight (juce::jmax (floor, fitted.getHeight() * (1.0f - 1.0e-5f)));
+    if (fitted > floor && widthAt (fitted) > width)
+        fitted = juce::jmax (floor, fitted * (1.0f - 1.0e-5f));
     return fitted;
+}
+
+juce::Font fontToFit (const juce::Font& font, const juce::String& text, float width, float smallestHeight)
+{
+    const auto height = heightToFit (font.getHeight(), width, smallestHeight,
+                                     [&] (float h) { return drawnWidth (font.withHeight (h), text); });
+    return height == font.getHeight() ? font : font.withHeight (height);
 }
 
 juce::Font fontToFit (const juce::Font& font, const juce::String& text, float width)
 {
-    return fontToFit (font, text, width, juce::jmax (0.75f * font.getHeight(), smallestTextHeight));
+    return fontToFit (font, text, width, smallestHeightFor (font.getHeight()));
 }
 
 bool TextLine::fits() const

@@ -3,7 +3,6 @@
 #include "editors/framework/controls/ControlText.h"
 #include "framework/BaseProcessor.h"
 #include "toolkit/help/HelpBar.h"
-#include "toolkit/knob/ValueText.h"
 #include "toolkit/style/Fonts.h"
 #include "toolkit/style/Palette.h"
 #include "toolkit/style/TextLine.h"
@@ -170,12 +169,34 @@ tw::TextLine Knob::captionLine() const
 
     const auto& m = *metrics;
     const auto w = (float) getWidth();
-    const auto k = w / m.cellWidth;
+    const auto k = unit();
     const auto fh = juce::jmax (12.0f * k, 10.3f);
     const auto height = juce::jmax (1.2f * fh, k * m.captionHeight);
     // Two units kept free at either side keep two neighbours' fitted captions apart.
     const juce::Rectangle<float> box (2.0f * k, k * (m.captionY + m.captionHeight / 2.0f) - height / 2.0f, w - 4.0f * k, height);
     return tw::fitLine (caption, tw::fontFor (tw::textTypeface(), fh, juce::Font::plain), box);
+}
+
+float Knob::unit() const
+{
+    return (float) getWidth() / metrics->cellWidth;
+}
+
+juce::Rectangle<float> Knob::readoutArea() const
+{
+    const auto k = unit();
+    return { 0.0f, k * metrics->valueY, (float) getWidth(), k * metrics->valueTextSize };
+}
+
+bool Knob::showsReadout() const
+{
+    return metrics && metrics->valueTextSize > 0.0f
+           && (metrics->valueY + metrics->valueTextSize) * unit() - 0.5f <= (float) getHeight();
+}
+
+tw::ValueReadout Knob::readout (const juce::String& text) const
+{
+    return tw::valueReadout (readoutArea(), unit(), text, false);
 }
 
 void Knob::paint (juce::Graphics& g)
@@ -184,9 +205,8 @@ void Knob::paint (juce::Graphics& g)
         return;
 
     const auto& m = *metrics;
-    const auto w = (float) getWidth();
-    const auto k = w / m.cellWidth;
-    const juce::Rectangle<float> captionArea (0.0f, k * m.captionY, w, k * m.captionHeight);
+    const auto k = unit();
+    const juce::Rectangle<float> captionArea (0.0f, k * m.captionY, (float) getWidth(), k * m.captionHeight);
     const auto fh = juce::jmax (12.0f * k, 10.3f);
 
     // A repaint of the dial alone, as a moving modulation ring asks for, leaves the texts below
@@ -195,19 +215,18 @@ void Knob::paint (juce::Graphics& g)
     if (! g.clipRegionIntersects (getLocalBounds().withTop ((int) std::floor (textsTop))))
         return;
 
-    // Where the readout no longer fits below the caption, the caption area shows what it would.
-    if (m.valueTextSize <= 0.0f || (m.valueY + m.valueTextSize) * k - 0.5f > (float) getHeight())
+    if (! showsReadout())
     {
         tw::drawValueText (g, captionArea, k, slider, captionLabel.getText(), false);
         return;
     }
 
     const auto hovered = slider.isMouseOverOrDragging();
-    const auto readout = textFor (slider.varyDragging, hovered, rangeInspected()) == Text::vary ? Text::vary : Text::value;
+    const auto shown = textFor (slider.varyDragging, hovered, rangeInspected()) == Text::vary ? Text::vary : Text::value;
 
     g.setColour (juce::Colour (slider.isEnabled() ? tw::palette::captionText : tw::palette::dimText));
     tw::drawLine (g, captionLine(), juce::Justification::centred);
 
-    tw::drawValueReadout (g, { 0.0f, k * m.valueY, w, k * m.valueTextSize }, k, slider, textOf (readout), false);
+    tw::drawValueReadout (g, readoutArea(), k, slider, textOf (shown), false);
 }
 } // namespace ambient

@@ -2,6 +2,7 @@
 
 #include "editors/framework/controls/KnobAttachment.h"
 #include "toolkit/knob/KnobMetrics.h"
+#include "toolkit/knob/ValueText.h"
 #include "toolkit/knob/VarySlider.h"
 #include "toolkit/style/TextLine.h"
 
@@ -28,7 +29,8 @@ class BaseProcessor;
     Without a role (the generic editor) a plain caption label sits below the dial and shows the
     value while the pointer is on it. With a role (large, medium or small) the knob takes the
     toolkit's metrics for it and paints its caption and value readout itself. Either way a name
-    too long for the knob's width is set smaller, by the toolkit's rule for fitting a text.
+    too long for the knob's width is set smaller, by the toolkit's rule for fitting a text, and
+    so is a value too wide for its readout.
 
     An id that names no parameter gives a knob that turns and writes nothing; its caption is then
     the label, which the caller must give. Message thread only. */
@@ -62,6 +64,14 @@ public:
         font and text area. */
     tw::TextLine captionLine() const;
 
+    /** Whether the knob has a role and room below its caption for its value readout; without
+        that room its caption area shows what the readout would. */
+    bool showsReadout() const;
+
+    /** The value readout as the knob paints it with this text, in the knob's coordinates; only
+        for a knob that shows one. */
+    tw::ValueReadout readout (const juce::String& text) const;
+
     /** The caption area's text: vary while a range drag is under way; while the knob is hovered
         or dragged, vary when a range above 0 is shown with Alt held, else the value; else the
         caption. */
@@ -87,6 +97,10 @@ private:
     /** Whether a range above 0 is being looked at: editable, set and Alt held. */
     bool rangeInspected() const;
     juce::String textOf (Text text);
+    /** The knob's design unit: its width over its role's cell width. */
+    float unit() const;
+    /** The area its readout is centred in. */
+    juce::Rectangle<float> readoutArea() const;
     void layOutWithRole (int width);
     void layOutWithLabel (int width, int height);
     /** The label's font: this size, made smaller to fit the width when the caption needs it. */

@@ -4,6 +4,7 @@
 #include "toolkit/knob/KnobRenderer.h"
 #include "toolkit/knob/KnobState.h"
 #include "toolkit/knob/ValueText.h"
+#include "toolkit/style/TextLine.h"
 
 #include "tests/support/Pixels.h"
 
@@ -391,5 +392,44 @@ TEST (ValueText, ShowsTheSlidersOwnTextWhileHoveredAndTheGivenTextAtRest)
     slider.getProperties().set ("twKnobPreviewState", 1);
     EXPECT_TRUE (testsupport::samePixels (paint ("Attack"), paint ("Decay"))) << "the value text replaces the caption";
     EXPECT_FALSE (testsupport::samePixels (paint ("Attack"), caption));
+}
+
+// A readout keeps its own size while its text fits its pill; a text too wide is set smaller, number
+// and unit together, by the toolkit's rule for a line, below the captions' floor when a six-digit
+// value needs it in the smallest knob, and past three quarters of its size it ends in an
+// ellipsis: either way it is painted within the knob's width, never into a neighbour's.
+TEST (ValueText, AReadoutTooWideForItsPillIsSetSmallerInsideIt)
+{
+    const struct
+    {
+        const char* what;
+        float scale, width;
+        const char* text;
+        bool fits;
+        float smallest, largest; // the number's height
+    } cases[] = {
+        { "the widest text of a small knob at the design size", 1.0f, 64.0f, "179.059 Hz", true, 11.0f, 11.0f },
+        { "a kilohertz text at the smallest size", 0.6f, 38.0f, "20.00 kHz", true, tw::smallestTextHeight, 9.99f },
+        { "six digits at the smallest size", 0.6f, 38.0f, "179.059 Hz", true, 7.5f, tw::smallestTextHeight },
+        { "too wide even at three quarters", 0.6f, 30.0f, "179.059 Hz", false, 7.5f, 7.5f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const juce::Rectangle<float> area (20.0f, 4.0f, c.width, 16.0f * c.scale);
+        const auto readout = tw::valueReadout (area, c.scale, c.text, false);
+        EXPECT_EQ (readout.line.fits(), c.fits);
+        EXPECT_GE (readout.line.numberFont.getHeight(), c.smallest - 1.0e-4f);
+        EXPECT_LE (readout.line.numberFont.getHeight(), c.largest + 1.0e-4f);
+        EXPECT_TRUE (readout.pill.contains (readout.line.box));
+        EXPECT_GE (readout.pill.getX(), area.getX());
+        EXPECT_LE (readout.pill.getRight(), area.getRight());
+
+        juce::Slider slider;
+        const auto right = (int) area.getRight();
+        const auto image = paintImage (right + 20, 28, [&] (juce::Graphics& g) { tw::drawValueReadout (g, area, c.scale, slider, c.text, false); });
+        EXPECT_FALSE (testsupport::anyPainted (image, { 0, 0, 20, 28 })) << "ran out of its knob on the left";
+        EXPECT_FALSE (testsupport::anyPainted (image, { right, 0, 20, 28 })) << "ran out of its knob on the right";
+    }
 }
 } // namespace
