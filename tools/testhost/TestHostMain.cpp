@@ -8,7 +8,9 @@
 //
 // --must-move takes a second picture a second after the first, once the notes have played on for
 // a second too (FILE-later.png), and fails unless the pixels of the instrument editor's layout
-// cell CELL differ between the two.
+// cell CELL differ between the two. The window stays open until its pictures are taken, whatever
+// --show says; after that, --show S closes it S seconds after it opened, and without --show it
+// closes at once. Without --screenshot it stays until it is closed, or for --show seconds.
 //
 // The note list may also hold "sustain:start:length", "bend:time:value" and "cc:number:time:value"
 // items. The program is selected first, then each parameter is set in turn, as a host's user would.
@@ -108,13 +110,8 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
         error = "--seconds must lie between 0 and 3600";
     else if (options.showSeconds < 0.0 || options.shotAtSeconds < 0.0)
         error = "--show and --shot-at take seconds";
-    else if (options.screenshotFile.isNotEmpty() && options.showSeconds > 0.0 && options.shotAtSeconds > options.showSeconds)
-        error = "--shot-at lies after the window closes (--show)";
     else if (options.movingCell.isNotEmpty() && options.screenshotFile.isEmpty())
         error = "--must-move needs --screenshot";
-    else if (options.movingCell.isNotEmpty() && options.showSeconds > 0.0
-             && options.shotAtSeconds + laterShotSeconds > options.showSeconds)
-        error = "--must-move's second picture lies after the window closes (--show)";
     else if (! options.editor && (options.screenshotFile.isNotEmpty() || options.showSeconds > 0.0))
         error = "--show and --screenshot need --editor";
     return error.isEmpty();
@@ -214,7 +211,13 @@ int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& seque
     std::int64_t blocksAtFirst = 0;
     const auto blocksPerLaterShot = (std::int64_t) std::ceil (laterShotSeconds * settings.sampleRate / settings.blockSize);
     int result = 0;
-    while (! closed && (options.showSeconds <= 0.0 || elapsed() < options.showSeconds))
+    // The pictures keep the window open, since the second waits for the notes, which a loaded
+    // machine holds back: no time set on the clock may close it first.
+    const auto shownLongEnough = [&]
+    {
+        return options.showSeconds > 0.0 ? elapsed() >= options.showSeconds : options.screenshotFile.isNotEmpty();
+    };
+    while (! closed && ! (shot && shotLater && shownLongEnough()))
     {
         testhost::runMessageLoopFor (20);
         if (! shot && elapsed() >= options.shotAtSeconds)
@@ -244,7 +247,7 @@ int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& seque
     std::cout << "editor shown for " << juce::String (elapsed(), 1) << " s while playing: " << stats.blocks
               << " blocks, " << stats.dropouts << " dropouts" << std::endl;
     if (! shot || ! shotLater)
-        return fail ("the window closed before the screenshot was due");
+        return fail ("the window was closed before its screenshots were taken");
     return result;
 }
 

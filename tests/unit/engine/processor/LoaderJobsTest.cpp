@@ -2,6 +2,7 @@
 #include "engine/processor/HalvaneProcessor.h"
 #include "engine/processor/LoaderJobs.h"
 #include "framework/LoaderPool.h"
+#include "tests/support/HeldAudioFile.h"
 #include "tests/support/SourceFixtures.h"
 #include "tests/support/WaitUntil.h"
 
@@ -177,6 +178,50 @@ TEST (LoaderJobs, ALoadGivesUpWhenItsJobIsAskedToStop)
     EXPECT_EQ (result->source, nullptr);
     EXPECT_EQ (result->error, "Loading stopped");
     EXPECT_TRUE (testsupport::drainLoaderAndMessages());
+}
+
+// A decode that runs when its stop is asked ends at the next chunk: the file's reader hands out its
+// first chunk and holds the second until the job is asked to stop, so a decode that missed the
+// stop would read on, once let go, to the file's end. A released processor waits for that end,
+// so no decode of its outlives it; a newer request for the layer does not wait.
+TEST (LoaderJobs, ARunningDecodeStopsAtTheNextChunkWhenItsStopIsAsked)
+{
+    frozenBank(); // so that the processor's bank job ends at once
+
+    struct Case
+    {
+        const char* stop;
+        bool releases;
+    };
+    const Case cases[] = { { "the processor's release", true }, { "a newer request for the layer", false } };
+    for (const auto& c : cases)
+    {
+        testsupport::ScratchFolder files;
+        testsupport::HeldAudioFile held (files / "Slow Pad.held");
+        auto processor = std::make_unique<HalvaneProcessor>();
+        processor->setSource (0, SourceRef::fromFile (held.file));
+        ASSERT_TRUE (held.waitUntilHeld()) << c.stop;
+
+        if (c.releases)
+            processor.reset();
+        else
+            processor->setSource (0, SourceRef::builtIn (2));
+        const auto endedWhenAsked = held.closed();
+        held.letGo(); // a decode that missed its stop reads on from here
+        ASSERT_TRUE (waitUntil ([&] { return held.closed(); })) << c.stop;
+
+        EXPECT_EQ (held.reads(), 2) << c.stop << ": the chunk in hand when the stop came, and none after it";
+        if (c.releases)
+        {
+            EXPECT_TRUE (endedWhenAsked) << "the release came back before its running decode had ended";
+        }
+        ASSERT_TRUE (testsupport::drainLoaderAndMessages());
+        if (processor != nullptr)
+        {
+            EXPECT_EQ (processor->getSourceStatus (0).statusText, "Built-in");
+            EXPECT_FALSE (processor->getSourceStatus (0).hasError);
+        }
+    }
 }
 
 // A newer request for a layer drops the layer's load still queued: its result would be stale.
