@@ -90,16 +90,16 @@ ValueLine fitted (ValueLine line, juce::Rectangle<float> box)
     if (line.width() <= box.getWidth() || height <= 0.0f)
         return line;
 
-    // Number, gap and unit shrink by one ratio and give up no more than every text does, but
-    // are not held at the captions' legible floor: at that height a six-digit value in the
-    // monospace number is still wider than the smallest knob's readout, and a value shown whole
-    // a little smaller reads better than one cut short.
+    // Number, gap and unit shrink by one ratio.
     const auto at = [&] (float h)
     {
         const auto ratio = h / height;
         return setLine (line.parts, line.numberFont.withHeight (h), line.unitFont.withHeight (ratio * line.unitFont.getHeight()),
                         ratio * line.gap, box);
     };
+    // They give up no more than every text does, but are not held at the captions' legible floor:
+    // at that height a six-digit value in the monospace number is still wider than the smallest
+    // knob's readout, and a value shown whole a little smaller reads better than one cut short.
     // At its own height the line is measured already.
     return at (heightToFit (height, box.getWidth(), smallestTextShare * height,
                             [&] (float h) { return h == height ? line.width() : at (h).width(); }));

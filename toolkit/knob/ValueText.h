@@ -34,10 +34,10 @@ struct ValueLine
 };
 
 /** The value text set into the box at these fonts and gap, all made smaller together to fit the
-    box's width by the toolkit's rule for fitting a line (heightToFit), giving up at most a
-    quarter of their size, below the captions' floor where a value needs it to be shown whole
-    (a six-digit value in the smallest knob). A line still too wide there is drawn with its unit at the
-    box's end and its number ended in an ellipsis, inside the box. */
+    box's width by the toolkit's rule for fitting a line (heightToFit), giving up at most
+    smallestTextShare of their size, below the captions' floor where a value needs it to be shown
+    whole (a six-digit value in the smallest knob). A line still too wide there is drawn with its
+    unit at the box's end and its number ended in an ellipsis, inside the box. */
 ValueLine fitValueLine (ValueTextParts parts, const juce::Font& numberFont, const juce::Font& unitFont, float gap,
                         juce::Rectangle<float> box);
 

@@ -42,11 +42,6 @@ juce::String oneLine (const juce::String& text)
     return shown;
 }
 
-float smallestHeightFor (float height)
-{
-    return juce::jmax (smallestTextShare * height, smallestTextHeight);
-}
-
 float heightToFit (float height, float width, float smallestHeight, const std::function<float (float)>& widthAt)
 {
     const auto measured = widthAt (height);
@@ -73,7 +68,7 @@ juce::Font fontToFit (const juce::Font& font, const juce::String& text, float wi
 
 juce::Font fontToFit (const juce::Font& font, const juce::String& text, float width)
 {
-    return fontToFit (font, text, width, smallestHeightFor (font.getHeight()));
+    return fontToFit (font, text, width, juce::jmax (smallestTextShare * font.getHeight(), smallestTextHeight));
 }
 
 bool TextLine::fits() const

@@ -21,10 +21,6 @@ constexpr float smallestTextShare = 0.75f;
     a line break keeps to its line; what is stored keeps the characters. */
 juce::String oneLine (const juce::String& text);
 
-/** The toolkit's own floor for a text set at this height: smallestTextShare of it, and never
-    below smallestTextHeight. */
-float smallestHeightFor (float height);
-
 /** The height a line is set at to fit the width: its own when it fits at it; otherwise the height
     made just small enough to fit, but not smaller than the given height (and never larger than
     its own). widthAt gives the line's drawn width when it is set at a height, so that a line of
@@ -35,7 +31,8 @@ float heightToFit (float height, float width, float smallestHeight, const std::f
 /** The font at the height that fits the text to the width (heightToFit). */
 juce::Font fontToFit (const juce::Font& font, const juce::String& text, float width, float smallestHeight);
 
-/** The font fitted down to the toolkit's own floor (smallestHeightFor). */
+/** The font fitted down to the toolkit's own floor: smallestTextShare of its height, and never
+    below smallestTextHeight. */
 juce::Font fontToFit (const juce::Font& font, const juce::String& text, float width);
 
 /** One line of text as it is painted: the text, the font it is set in and the box it is set into. */
