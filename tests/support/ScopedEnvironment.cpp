@@ -116,8 +116,13 @@ ScopedUserFolders::~ScopedUserFolders()
     }
 }
 #else
+// JUCE asks gsettings for the desktop's theme in a child process that it stops waiting for after
+// 200 ms; through dconf that child writes its user file below HOME, so on a loaded machine a file
+// the test did not make appears in the home after the test has cleared it. An in-memory backend
+// writes nothing.
 ScopedUserFolders::ScopedUserFolders (const juce::File& home)
-    : homeVariable ("HOME", home.getFullPathName())
+    : homeVariable ("HOME", home.getFullPathName()),
+      settingsBackend ("GSETTINGS_BACKEND", "memory")
 {
 }
 

@@ -41,6 +41,7 @@ private:
     std::vector<std::pair<std::wstring, std::optional<std::wstring>>> previous;
    #else
     ScopedEnvironmentVariable homeVariable;
+    ScopedEnvironmentVariable settingsBackend;
    #endif
 
     JUCE_DECLARE_NON_COPYABLE (ScopedUserFolders)
