@@ -138,8 +138,11 @@ LoadResult loadFrozenSource (int recipe, bool isTexture)
 
 LoaderClient::LoaderClient()
 {
-    // Made before the pool where possible: statics die in the reverse order of their making.
+    // Made before the pool where possible: statics die in the reverse order of their making. The
+    // bank's render reads the recipes; the bank itself is made by that render, but a job holds
+    // its own share of the render it reads.
     formatManager();
+    frozenRecipes();
     ambient::loaderPool();
 }
 
