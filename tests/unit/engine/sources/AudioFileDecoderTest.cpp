@@ -607,7 +607,8 @@ TEST (SampleDecode, MemoryAndFileDecodingAgree)
 // silence. A cut MP3, which JUCE's reader fails on where the cut is, plays what it holds too, and
 // a cut Ogg Vorbis file its pages up to the cut (a page decodes only whole, its checksum covers
 // it; a short file cut inside its first page of audio holds none that decodes). A FLAC that
-// holds bytes but no frame that decodes is not empty, but unreadable.
+// holds bytes after its header but no frame that decodes (damaged ones, or one cut short) is not
+// empty, but unreadable.
 TEST (SampleDecode, AFileHoldingLessThanItsHeaderClaimsEndsWhereItsAudioEnds)
 {
     juce::FlacAudioFormat flac;
@@ -636,6 +637,8 @@ TEST (SampleDecode, AFileHoldingLessThanItsHeaderClaimsEndsWhereItsAudioEnds)
     struct Case { const char* what; juce::AudioFormat& format; juce::MemoryBlock whole; size_t keptBytes; const char* error; };
     const Case cases[] = {
         { "FLAC header only", flac, wholeFlac, header, "File is empty" },
+        { "FLAC cut inside its first frame's header", flac, wholeFlac, header + 5, "Unsupported or unreadable file" },
+        { "FLAC cut inside its first frame", flac, wholeFlac, header + 1000, "Unsupported or unreadable file" },
         { "FLAC of damaged frames", flac, damagedFlac, damagedFlac.getSize(), "Unsupported or unreadable file" },
         { "FLAC header and noise", flac, noiseAfterHeader, noiseAfterHeader.getSize(), "Unsupported or unreadable file" },
         { "FLAC cut to 40 %", flac, wholeFlac, wholeFlac.getSize() * 2 / 5, "" },
