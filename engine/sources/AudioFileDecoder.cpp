@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace halvane
 {
@@ -167,6 +168,36 @@ juce::AudioFormatReader* openReader (juce::AudioFormat& format, juce::InputStrea
 
 using ReaderPtr = std::unique_ptr<juce::AudioFormatReader>;
 
+/** Whether the format's reader knows its own files by a signature it checks, so that it may be
+    tried on a file named for another format: WAV ("RIFF" or "RF64", then "WAVE"), AIFF ("FORM",
+    then "AIFF" or "AIFC"), FLAC ("fLaC" and its stream information) and Ogg Vorbis (pages marked
+    "OggS" that begin with a Vorbis header). Not MP3: JUCE's reader takes a frame sync anywhere in
+    the first 32 KB for a stream of its own, so that a corrupt file would play as noise. */
+bool knowsItsOwnFiles (juce::AudioFormat& format)
+{
+    return dynamic_cast<juce::WavAudioFormat*> (&format) != nullptr
+           || dynamic_cast<juce::AiffAudioFormat*> (&format) != nullptr
+           || dynamic_cast<juce::FlacAudioFormat*> (&format) != nullptr
+           || dynamic_cast<juce::OggVorbisAudioFormat*> (&format) != nullptr;
+}
+
+/** The formats to open a file with, in turn: those its extension names, then the others that know
+    their own files, for a file named for the wrong format (AIFF data under a ".wav" name, as sample
+    packs have shipped). */
+std::vector<juce::AudioFormat*> formatsToTry (const juce::File& file)
+{
+    std::vector<juce::AudioFormat*> named, others;
+    for (auto* format : formatManager())
+    {
+        if (format->canHandleFile (file))
+            named.push_back (format);
+        else if (knowsItsOwnFiles (*format))
+            others.push_back (format);
+    }
+    named.insert (named.end(), others.begin(), others.end());
+    return named;
+}
+
 /** Runs a decode so that nothing escapes: a failed allocation, anything a codec
     throws, or a read that stalled, is an unreadable file. */
 template <typename Decode>
@@ -214,11 +245,8 @@ std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, 
 
     return guarded (error, [&]() -> std::shared_ptr<ambient::SampleData>
     {
-        for (auto* format : formatManager())
+        for (auto* format : formatsToTry (*file))
         {
-            if (! format->canHandleFile (*file))
-                continue;
-
             auto stream = std::make_unique<juce::FileInputStream> (*file);
             if (! stream->openedOk())
                 continue;

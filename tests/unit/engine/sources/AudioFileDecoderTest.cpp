@@ -675,6 +675,59 @@ TEST (SampleDecode, AFileHoldingLessThanItsHeaderClaimsEndsWhereItsAudioEnds)
     }
 }
 
+// A sample pack shipped AIFF data under a ".wav" name, which the decoder refused as it chose the
+// reader by the extension alone. A format whose reader checks a signature may read a file named
+// for another; MP3 may not, since JUCE's reader takes a frame sync in any bytes for its own
+// stream, and a corrupt file would play as noise.
+TEST (SampleDecode, AFileNamedForTheWrongFormatDecodesByItsContent)
+{
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    juce::MemoryBlock mp3;
+    ASSERT_TRUE (juce::File (SELVINT_SOURCE_DIR "/tests/fixtures/tone.mp3").loadFileAsData (mp3));
+    juce::MemoryBlock noise;
+    juce::Random random (8);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto byte = (char) random.nextInt (256);
+        noise.append (&byte, 1);
+    }
+
+    struct Case { const char* name; juce::AudioFormat* format; juce::MemoryBlock bytes; };
+    const Case cases[] = {
+        { "AIFF.wav", &aiff, encoded (aiff, 44100.0, 2, 6000, 16) },
+        { "WAV.aiff", &wav, encoded (wav, 44100.0, 2, 6000, 24) },
+        { "FLAC.wav", &flac, encoded (flac, 44100.0, 2, 6000, 16) },
+        { "Ogg Vorbis.aiff", &ogg, encoded (ogg, 44100.0, 2, 6000, 32) },
+        { "WAV.flac", &wav, encoded (wav, 44100.0, 1, 6000, 16) },
+        { "MP3.wav", nullptr, mp3 },
+        { "noise.wav", nullptr, noise },
+    };
+
+    ScratchFolder scratch;
+    for (const auto& c : cases)
+    {
+        const auto file = scratch / c.name;
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        juce::String error;
+        const auto data = halvane::decodeAudioFile (file.getFullPathName(), error);
+        if (c.format == nullptr)
+        {
+            EXPECT_EQ (data, nullptr) << c.name;
+            EXPECT_EQ (error, "Unsupported or unreadable file") << c.name;
+            continue;
+        }
+
+        ASSERT_NE (data, nullptr) << c.name << ": " << error;
+        const auto theirs = juceDecode (*c.format, c.bytes);
+        EXPECT_EQ (data->buffer.getNumSamples(), theirs.getNumSamples()) << c.name;
+        EXPECT_TRUE (samePrefix (data->buffer, theirs)) << c.name << ": the samples its own format's reader gives";
+        EXPECT_EQ (data->name, file.getFileNameWithoutExtension()) << c.name;
+    }
+}
+
 // The FLAC reader of our own gives the samples JUCE's gave, so that no sound changes.
 TEST (SampleDecode, FlacDecodesToTheSamplesJucesReaderGives)
 {
