@@ -3,6 +3,7 @@
 #include "tests/support/Fifo.h"
 #include "tests/support/SampleSizeClaim.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/UnwrittenAudioFile.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -726,6 +727,34 @@ TEST (SampleDecode, AFileNamedForTheWrongFormatDecodesByItsContent)
         EXPECT_TRUE (samePrefix (data->buffer, theirs)) << c.name << ": the samples its own format's reader gives";
         EXPECT_EQ (data->name, file.getFileNameWithoutExtension()) << c.name;
     }
+}
+
+// JUCE's WAV and AIFF readers once reported success for samples they wrote none of, and the layer
+// played whatever the heap held. The decode's buffer starts silent, so that what a reader leaves
+// unwritten is silence.
+TEST (SampleDecode, WhatAReaderLeavesUnwrittenIsSilence)
+{
+    constexpr int frames = 6000;
+    ScratchFolder scratch;
+    const auto file = scratch / "nothing.unwritten";
+    testsupport::writeUnwrittenAudioFile (file, frames);
+    {
+        // Blocks of the decode's size, freed with sound in them, for its buffer to be made of.
+        std::vector<juce::AudioBuffer<float>> used;
+        for (int i = 0; i < 8; ++i)
+        {
+            used.emplace_back (2, frames);
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill (used.back().getWritePointer (c), 0.25f, frames);
+        }
+    }
+
+    juce::String error;
+    const auto data = halvane::decodeAudioFile (file.getFullPathName(), error);
+    ASSERT_NE (data, nullptr) << error;
+    ASSERT_EQ (data->buffer.getNumSamples(), frames);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (data->buffer.getMagnitude (c, 0, frames), 0.0f) << "channel " << c;
 }
 
 // The FLAC reader of our own gives the samples JUCE's gave, so that no sound changes.
