@@ -1,11 +1,13 @@
 #include "engine/sources/AudioFileDecoder.h"
 
 #include "engine/sources/FlacStreamReader.h"
+#include "engine/sources/StallGuardStream.h"
 #include "framework/SampleFiles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace halvane
 {
@@ -73,24 +75,44 @@ FramesRead readFrames (juce::AudioFormatReader& reader, juce::AudioBuffer<float>
     return read;
 }
 
-/** Whether the reader writes every sample it reports as read, at the sample size its header
-    gives. JUCE's WAV and AIFF readers copy 8, 16, 24 and 32-bit samples only: for any other size
-    (12-bit sound in 16-bit words, say) they write nothing and still report success, and a size
-    read from a corrupt header (AIFF keeps it as a signed 16-bit field) can be in the billions.
-    The FLAC, Ogg Vorbis and MP3 decoders write whatever their streams hold. A reader not named
-    here is not known to write its samples, so none slips in unchecked. */
+/** The bytes JUCE 7's WAV and AIFF readers take from their stream at a time (their readSamples'
+    tempBufSize): a frame wider than this has their read loop take no frame a pass, and never end. */
+constexpr juce::int64 readBufferBytes = 480 * 3 * 4;
+
+/** Whether one of JUCE's WAV or AIFF readers decodes the samples its header gives, to the end of
+    every read. They copy 8, 16, 24 and 32-bit integer samples and 32-bit floats only: for any other
+    size (12-bit sound in 16-bit words, say) they write nothing and still report success, floats of
+    another size come out as the bit patterns of integers (loud noise), and a size read from a
+    corrupt header (AIFF keeps it as a signed 16-bit field) can be in the billions. A frame wider
+    than their read buffer never ends a read. */
+bool copiesItsSamples (const juce::AudioFormatReader& reader)
+{
+    const auto bits = reader.bitsPerSample;
+    const auto copied = reader.usesFloatingPointData ? bits == 32 : bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    return copied && (juce::int64) reader.numChannels * bits / 8 <= readBufferBytes;
+}
+
+/** Whether the reader was made by the module's format of that kind (or names it, as a reader
+    standing in for it does). */
+template <typename Format>
+bool isReaderOf (const juce::AudioFormatReader& reader)
+{
+    for (auto* format : formatManager())
+        if (dynamic_cast<const Format*> (format) != nullptr)
+            return reader.getFormatName() == format->getFormatName();
+    return false;
+}
+
+/** Whether the reader writes every sample it reports as read. JUCE's WAV and AIFF readers do so
+    only as copiesItsSamples says; the FLAC, Ogg Vorbis and MP3 decoders write whatever their
+    streams hold. A reader not named here is not known to write its samples, so none slips in
+    unchecked. */
 bool writesItsSamples (const juce::AudioFormatReader& reader)
 {
-    static const juce::StringArray copiesWholeBytes { juce::WavAudioFormat().getFormatName(),
-                                                      juce::AiffAudioFormat().getFormatName() };
-    static const juce::StringArray decodesAnySize { juce::FlacAudioFormat().getFormatName(),
-                                                    juce::OggVorbisAudioFormat().getFormatName(),
-                                                    juce::MP3AudioFormat().getFormatName() };
-    const auto& format = reader.getFormatName();
-    if (copiesWholeBytes.contains (format))
-        return reader.bitsPerSample == 8 || reader.bitsPerSample == 16 || reader.bitsPerSample == 24
-               || reader.bitsPerSample == 32;
-    return decodesAnySize.contains (format);
+    if (isReaderOf<juce::WavAudioFormat> (reader) || isReaderOf<juce::AiffAudioFormat> (reader))
+        return copiesItsSamples (reader);
+    return isReaderOf<juce::FlacAudioFormat> (reader) || isReaderOf<juce::OggVorbisAudioFormat> (reader)
+           || isReaderOf<juce::MP3AudioFormat> (reader);
 }
 
 /** At most the first 60 s from the reader, two channels, its overview built. */
@@ -133,18 +155,51 @@ std::shared_ptr<ambient::SampleData> readData (juce::AudioFormatReader& reader, 
 }
 
 /** The format's reader for the stream, which it takes over. FLAC gets a reader of its own that
-    finds where a stream really ends; JUCE's fills the missing part with silence. */
+    finds where a stream really ends; JUCE's fills the missing part with silence. JUCE's WAV reader
+    reads through a guard against the loops it can stall in. */
 juce::AudioFormatReader* openReader (juce::AudioFormat& format, juce::InputStream* stream)
 {
     if (dynamic_cast<juce::FlacAudioFormat*> (&format) != nullptr)
         return createFlacStreamReader (stream).release();
+    if (dynamic_cast<juce::WavAudioFormat*> (&format) != nullptr)
+        return format.createReaderFor (new StallGuardStream (stream), true);
     return format.createReaderFor (stream, true);
 }
 
 using ReaderPtr = std::unique_ptr<juce::AudioFormatReader>;
 
-/** Runs a decode so that nothing escapes: a failed allocation, or anything a
-    codec throws, is an unreadable file. */
+/** Whether the format's reader knows its own files by a signature it checks, so that it may be
+    tried on a file named for another format: WAV ("RIFF" or "RF64", then "WAVE"), AIFF ("FORM",
+    then "AIFF" or "AIFC"), FLAC ("fLaC" and its stream information) and Ogg Vorbis (pages marked
+    "OggS" that begin with a Vorbis header). Not MP3: JUCE's reader takes a frame sync anywhere in
+    the first 32 KB for a stream of its own, so that a corrupt file would play as noise. */
+bool knowsItsOwnFiles (juce::AudioFormat& format)
+{
+    return dynamic_cast<juce::WavAudioFormat*> (&format) != nullptr
+           || dynamic_cast<juce::AiffAudioFormat*> (&format) != nullptr
+           || dynamic_cast<juce::FlacAudioFormat*> (&format) != nullptr
+           || dynamic_cast<juce::OggVorbisAudioFormat*> (&format) != nullptr;
+}
+
+/** The formats to open a file with, in turn: those its extension names, then the others that know
+    their own files, for a file named for the wrong format (AIFF data under a ".wav" name, as sample
+    packs have shipped). */
+std::vector<juce::AudioFormat*> formatsToTry (const juce::File& file)
+{
+    std::vector<juce::AudioFormat*> named, others;
+    for (auto* format : formatManager())
+    {
+        if (format->canHandleFile (file))
+            named.push_back (format);
+        else if (knowsItsOwnFiles (*format))
+            others.push_back (format);
+    }
+    named.insert (named.end(), others.begin(), others.end());
+    return named;
+}
+
+/** Runs a decode so that nothing escapes: a failed allocation, anything a codec
+    throws, or a read that stalled, is an unreadable file. */
 template <typename Decode>
 std::shared_ptr<ambient::SampleData> guarded (juce::String& error, Decode&& decode)
 {
@@ -190,11 +245,8 @@ std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, 
 
     return guarded (error, [&]() -> std::shared_ptr<ambient::SampleData>
     {
-        for (auto* format : formatManager())
+        for (auto* format : formatsToTry (*file))
         {
-            if (! format->canHandleFile (*file))
-                continue;
-
             auto stream = std::make_unique<juce::FileInputStream> (*file);
             if (! stream->openedOk())
                 continue;

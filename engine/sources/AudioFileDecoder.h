@@ -31,12 +31,15 @@ inline const char* const stopped = "Loading stopped";
     in silence put in its place). On failure returns null and sets error to
     "File not found" (empty, relative, missing, a folder or not a plain file),
     "Unsupported or unreadable file" (no reader, a corrupt header, a sample
-    size its reader cannot decode, no frame the decoder could read, or not
-    enough memory) or "File is empty" (3 frames or fewer: a stream that ends
-    after its header). Reads a chunk at a time, well under a millisecond of
-    decoding, and asks shouldStop, when given, before each; once it answers
-    true, returns null with "Loading stopped". Never throws. Loader thread
-    only. */
+    size or frame width its reader cannot decode, a header its reader stalls
+    on, no frame the decoder could read, or not enough memory) or "File is
+    empty" (3 frames or fewer: a stream that ends after its header). The
+    formats its extension names are tried first; when none of them takes the
+    file, the others that know their files by a signature their readers check
+    (WAV, AIFF, FLAC and Ogg Vorbis, not MP3) are tried on its content. Reads
+    a chunk at a time, well under a millisecond of decoding, and asks
+    shouldStop, when given, before each; once it answers true, returns null
+    with "Loading stopped". Never throws. Loader thread only. */
 std::shared_ptr<ambient::SampleData> decodeAudioFile (const juce::String& path, juce::String& error,
                                                       const std::function<bool()>& shouldStop = {});
 

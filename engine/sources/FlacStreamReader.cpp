@@ -18,15 +18,19 @@ public:
     explicit ForwardFlacReader (juce::InputStream* stream)
         : juce::AudioFormatReader (stream, "FLAC file"), decoder (FLAC__stream_decoder_new())
     {
-        // No seek, tell, length or eof callback: the stream is read forward only, and its end
-        // is where a read brings no more bytes.
+        // No seek, length or eof callback: the stream is read forward only, and its end is where
+        // a read brings no more bytes. Its place is told only to find where its header ends.
         ok = decoder != nullptr
-             && FLAC__stream_decoder_init_stream (decoder, readBytes, nullptr, nullptr, nullptr, nullptr, takeFrame,
+             && FLAC__stream_decoder_init_stream (decoder, readBytes, nullptr, tellBytes, nullptr, nullptr, takeFrame,
                                                   takeStreamInfo, skipLostFrame, this)
                     == FLAC__STREAM_DECODER_INIT_STATUS_OK;
         // A stream that ends inside its metadata has still said what it is, and holds no frames.
         if (ok)
+        {
             FLAC__stream_decoder_process_until_end_of_metadata (decoder);
+            FLAC__uint64 end = 0;
+            headerEnd = FLAC__stream_decoder_get_decode_position (decoder, &end) ? end : delivered;
+        }
     }
 
     ~ForwardFlacReader() override
@@ -48,7 +52,7 @@ public:
             if (pendingStart == pendingEnd && ! decodeNextFrame())
             {
                 // Bytes after the header that no frame came out of are not an empty stream.
-                if (position == 0 && lostFrames)
+                if (position == 0 && delivered > headerEnd)
                     return false;
                 lengthInSamples = position;
                 for (int c = 0; c < numDestChannels; ++c)
@@ -88,10 +92,17 @@ private:
     static FLAC__StreamDecoderReadStatus readBytes (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
                                                     void* self)
     {
-        auto* stream = static_cast<ForwardFlacReader*> (self)->input;
-        const auto got = stream->read (buffer, (int) std::min (*bytes, (size_t) INT_MAX));
+        auto& reader = *static_cast<ForwardFlacReader*> (self);
+        const auto got = reader.input->read (buffer, (int) std::min (*bytes, (size_t) INT_MAX));
         *bytes = got > 0 ? (size_t) got : 0;
+        reader.delivered += *bytes;
         return *bytes > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+    }
+
+    static FLAC__StreamDecoderTellStatus tellBytes (const FLAC__StreamDecoder*, FLAC__uint64* offset, void* self)
+    {
+        *offset = static_cast<ForwardFlacReader*> (self)->delivered;
+        return FLAC__STREAM_DECODER_TELL_STATUS_OK;
     }
 
     static FLAC__StreamDecoderWriteStatus takeFrame (const FLAC__StreamDecoder*, const FLAC__Frame* frame,
@@ -133,17 +144,14 @@ private:
     }
 
     /** A frame the decoder cannot read is skipped: what can be read of the stream still plays. */
-    static void skipLostFrame (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* self)
-    {
-        static_cast<ForwardFlacReader*> (self)->lostFrames = true;
-    }
+    static void skipLostFrame (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
 
     static constexpr auto unknownLength = std::numeric_limits<juce::int64>::max() / 2;
 
     FLAC__StreamDecoder* decoder = nullptr;
     bool ok = false;
-    /** The decoder met bytes that held no frame it could read. */
-    bool lostFrames = false;
+    /** The bytes handed to the decoder, and where its header (with any tag before it) ended. */
+    FLAC__uint64 delivered = 0, headerEnd = 0;
     /** The frames of the last decoded FLAC block not yet read, per channel. */
     std::vector<std::vector<int>> pending;
     int pendingStart = 0, pendingEnd = 0;

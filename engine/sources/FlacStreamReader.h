@@ -13,8 +13,9 @@ namespace halvane
     when the stream runs out before that length it fills the rest of the read with silence, as
     JUCE's does, and lowers lengthInSamples to the frames the stream held. A stream that does not
     say its length claims as many frames as a reader can be asked for, until it ends. Frames the
-    decoder cannot read are skipped; when not one frame after the header can be read, the first
-    read fails, so that such a stream is not taken for one that ends after its header.
+    decoder cannot read are skipped; when the stream holds bytes after its header (a frame cut
+    short, or damaged ones) and not one frame of them can be read, the first read fails, so that
+    such a stream is not taken for one that ends after its header.
 
     Takes over the stream; null, with the stream deleted, when it is not FLAC. The samples are
     JUCE's FLAC reader's to the bit. Loader thread (any one thread per reader). */

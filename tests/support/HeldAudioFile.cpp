@@ -1,6 +1,7 @@
 #include "tests/support/HeldAudioFile.h"
 #include "tests/support/SourceFixtures.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/WavStandIn.h"
 
 #include "engine/sources/AudioFileDecoder.h"
 
@@ -45,20 +46,13 @@ namespace
 {
 constexpr int heldSeconds = 10;
 
-/** The file's own WAV reader, each read past the first held; it names the WAV format, so that
-    the decoder takes it for what it decodes. */
-class HeldReader final : public juce::AudioFormatReader
+/** The file's own WAV reader, each read past the first held. */
+class HeldReader final : public WavStandInReader
 {
 public:
     HeldReader (std::unique_ptr<juce::AudioFormatReader> wavReader, std::shared_ptr<HeldAudioFile::Reads> fileReads)
-        : juce::AudioFormatReader (nullptr, wavReader->getFormatName()), wav (std::move (wavReader)),
-          reads (std::move (fileReads))
+        : WavStandInReader (std::move (wavReader)), reads (std::move (fileReads))
     {
-        sampleRate = wav->sampleRate;
-        bitsPerSample = wav->bitsPerSample;
-        lengthInSamples = wav->lengthInSamples;
-        numChannels = wav->numChannels;
-        usesFloatingPointData = wav->usesFloatingPointData;
     }
 
     ~HeldReader() override { reads->closed = true; }
@@ -68,19 +62,18 @@ public:
     {
         if (++reads->count > 1)
             reads->hold();
-        return wav->readSamples (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile, numSamples);
+        return readFromWav (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile, numSamples);
     }
 
 private:
-    const std::unique_ptr<juce::AudioFormatReader> wav;
     const std::shared_ptr<HeldAudioFile::Reads> reads;
 };
 
 /** Opens the newest held file, and refuses any other stream. */
-class HeldFormat final : public juce::AudioFormat
+class HeldFormat final : public WavStandInFormat
 {
 public:
-    HeldFormat() : juce::AudioFormat ("Held", ".held") {}
+    HeldFormat() : WavStandInFormat ("Held", ".held") {}
 
     void readsOfTheNewestFile (std::shared_ptr<HeldAudioFile::Reads> reads)
     {
@@ -88,33 +81,25 @@ public:
         newest = reads;
     }
 
-    juce::Array<int> getPossibleSampleRates() override { return {}; }
-    juce::Array<int> getPossibleBitDepths() override { return {}; }
-    bool canDoStereo() override { return true; }
-    bool canDoMono() override { return true; }
-
-    juce::AudioFormatReader* createReaderFor (juce::InputStream* stream, bool deleteStreamIfOpeningFails) override
-    {
-        auto reads = [this] { const std::lock_guard<std::mutex> lock (newestLock); return newest.lock(); }();
-        const auto* fileStream = dynamic_cast<const juce::FileInputStream*> (stream);
-        if (reads == nullptr || fileStream == nullptr || fileStream->getFile() != reads->file)
-        {
-            if (deleteStreamIfOpeningFails)
-                delete stream;
-            return nullptr;
-        }
-        std::unique_ptr<juce::AudioFormatReader> wav (juce::WavAudioFormat().createReaderFor (stream, deleteStreamIfOpeningFails));
-        return wav != nullptr ? new HeldReader (std::move (wav), std::move (reads)) : nullptr;
-    }
-
-    using juce::AudioFormat::createWriterFor;
-    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                              const juce::StringPairArray&, int) override
-    {
-        return nullptr;
-    }
-
 private:
+    std::shared_ptr<HeldAudioFile::Reads> newestReads()
+    {
+        const std::lock_guard<std::mutex> lock (newestLock);
+        return newest.lock();
+    }
+
+    bool takes (juce::InputStream& stream) override
+    {
+        const auto reads = newestReads();
+        const auto* fileStream = dynamic_cast<const juce::FileInputStream*> (&stream);
+        return reads != nullptr && fileStream != nullptr && fileStream->getFile() == reads->file;
+    }
+
+    juce::AudioFormatReader* standIn (std::unique_ptr<juce::AudioFormatReader> wavReader) override
+    {
+        return new HeldReader (std::move (wavReader), newestReads());
+    }
+
     std::mutex newestLock;
     std::weak_ptr<HeldAudioFile::Reads> newest;
 };

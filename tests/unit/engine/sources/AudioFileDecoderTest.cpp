@@ -3,6 +3,7 @@
 #include "tests/support/Fifo.h"
 #include "tests/support/SampleSizeClaim.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/UnwrittenAudioFile.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -274,6 +275,39 @@ TEST (SampleDecode, EachFailureGivesItsText)
         EXPECT_EQ (loadError (c.path), c.error) << c.path;
 }
 
+/** Decodes the bytes from a file of the name and from memory alike, so that there is no way round
+    a check: expects both refused as unreadable, or both to give the frames of JUCE's own reader
+    for the format. Returns the decode from the file, or null. */
+std::shared_ptr<ambient::SampleData> expectRefusedOrDecodedAsBefore (const ScratchFolder& scratch, const char* name,
+                                                                     juce::AudioFormat& format,
+                                                                     const juce::MemoryBlock& bytes, bool decodes,
+                                                                     int frames)
+{
+    const auto file = scratch / name;
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize())) << name;
+    juce::String fileError, memoryError;
+    const auto fromFile = halvane::decodeAudioFile (file.getFullPathName(), fileError);
+    const auto fromMemory = halvane::decodeAudioData (bytes.getData(), bytes.getSize(), memoryError);
+    if (! decodes)
+    {
+        EXPECT_EQ (fromFile, nullptr) << name;
+        EXPECT_EQ (fromMemory, nullptr) << name;
+        EXPECT_EQ (fileError, "Unsupported or unreadable file") << name;
+        EXPECT_EQ (memoryError, "Unsupported or unreadable file") << name;
+        return nullptr;
+    }
+
+    EXPECT_NE (fromFile, nullptr) << name << ": " << fileError;
+    EXPECT_NE (fromMemory, nullptr) << name << ": " << memoryError;
+    if (fromFile == nullptr || fromMemory == nullptr)
+        return nullptr;
+    const auto theirs = juceDecode (format, bytes);
+    EXPECT_EQ (fromFile->buffer.getNumSamples(), frames) << name;
+    EXPECT_TRUE (samePrefix (fromFile->buffer, theirs)) << name << ": decoded as before";
+    EXPECT_TRUE (samePrefix (fromMemory->buffer, theirs)) << name << ": decoded as before";
+    return fromFile;
+}
+
 // JUCE's WAV and AIFF readers copy only 8, 16, 24 and 32-bit samples; for a 12-bit or 20-bit
 // file they write nothing and still report success, which once played whatever memory held.
 TEST (SampleDecode, ASampleSizeItsReaderCannotDecodeIsUnreadable)
@@ -293,30 +327,158 @@ TEST (SampleDecode, ASampleSizeItsReaderCannotDecodeIsUnreadable)
     for (const auto& c : cases)
     {
         const auto bytes = withSampleSize (c.format, c.containerBits, c.claimedBits);
-        const auto file = scratch / c.name;
-        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-
-        // From a file and from memory alike: there is no way round the check.
-        juce::String fileError, memoryError;
-        const auto fromFile = halvane::decodeAudioFile (file.getFullPathName(), fileError);
-        const auto fromMemory = halvane::decodeAudioData (bytes.getData(), bytes.getSize(), memoryError);
-        if (! c.decodes)
+        if (const auto data = expectRefusedOrDecodedAsBefore (scratch, c.name, c.format, bytes, c.decodes, 6000))
         {
-            EXPECT_EQ (fromFile, nullptr) << c.name;
-            EXPECT_EQ (fromMemory, nullptr) << c.name;
-            EXPECT_EQ (fileError, "Unsupported or unreadable file") << c.name;
-            EXPECT_EQ (memoryError, "Unsupported or unreadable file") << c.name;
-            continue;
+            EXPECT_NEAR (frequencyOf (*data), 440.0, 8.0) << c.name;
         }
-
-        ASSERT_NE (fromFile, nullptr) << c.name << ": " << fileError;
-        ASSERT_NE (fromMemory, nullptr) << c.name << ": " << memoryError;
-        const auto theirs = juceDecode (c.format, bytes);
-        EXPECT_EQ (fromFile->buffer.getNumSamples(), 6000) << c.name;
-        EXPECT_TRUE (samePrefix (fromFile->buffer, theirs)) << c.name << ": decoded as before";
-        EXPECT_TRUE (samePrefix (fromMemory->buffer, theirs)) << c.name << ": decoded as before";
-        EXPECT_NEAR (frequencyOf (*fromFile), 440.0, 8.0) << c.name;
     }
+}
+
+void appendBigEndian (juce::MemoryBlock& out, uint32_t value, int bytes)
+{
+    for (int i = bytes; --i >= 0;)
+    {
+        const auto byte = (char) ((value >> (8 * i)) & 0xff);
+        out.append (&byte, 1);
+    }
+}
+
+/** Sample words of any pattern, the same on every run. */
+juce::MemoryBlock sampleWords (size_t bytes)
+{
+    juce::MemoryBlock words (bytes);
+    juce::Random random (39);
+    for (size_t i = 0; i < bytes; ++i)
+        static_cast<uint8_t*> (words.getData())[i] = (uint8_t) random.nextInt (256);
+    return words;
+}
+
+/** What a header says of its samples. A WAV's bytes a second come from its frame, of frameBytes
+    when given, else of the samples' size; a float sub-format makes it WAVE_FORMAT_EXTENSIBLE. */
+struct Layout
+{
+    int channels, bits;
+    bool isFloat = false;
+    uint32_t frameBytes = 0;
+    bool extensible = false;
+};
+
+/** A WAV file of 8 frames of sample words in the layout, at 1000 Hz. */
+juce::MemoryBlock wavOf (const Layout& layout)
+{
+    constexpr uint32_t rate = 1000, frames = 8;
+    const auto frameBytes = layout.frameBytes != 0 ? layout.frameBytes
+                                                   : (uint32_t) layout.channels * (uint32_t) layout.bits / 8;
+    const auto formatBytes = layout.extensible ? 40u : 16u;
+    juce::MemoryBlock out;
+    out.append ("RIFF", 4);
+    append (out, 4 + 8 + formatBytes + 8 + frames * frameBytes, 4);
+    out.append ("WAVEfmt ", 8);
+    append (out, formatBytes, 4);
+    append (out, layout.extensible ? 0xfffe : layout.isFloat ? 3 : 1, 2);
+    append (out, (uint32_t) layout.channels, 2);
+    append (out, rate, 4);
+    append (out, rate * frameBytes, 4);
+    append (out, frameBytes, 2);
+    append (out, (uint32_t) layout.bits, 2);
+    if (layout.extensible)
+    {
+        append (out, 22, 2);
+        append (out, (uint32_t) layout.bits, 2);
+        append (out, 0, 4); // no channel mask
+        // The sub-format's GUID: the format tag, then 0000-0010-8000-00aa00389b71.
+        append (out, layout.isFloat ? 3 : 1, 4);
+        out.append ("\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 12);
+    }
+    out.append ("data", 4);
+    append (out, frames * frameBytes, 4);
+    out.append (sampleWords (frames * frameBytes).getData(), frames * frameBytes);
+    return out;
+}
+
+/** An AIFF file of 8 frames of sample words in the layout, at 44100 Hz; AIFC "fl32" for floats. */
+juce::MemoryBlock aiffOf (const Layout& layout)
+{
+    constexpr uint32_t frames = 8;
+    const auto dataBytes = frames * (uint32_t) layout.channels * (uint32_t) layout.bits / 8;
+    const auto commBytes = layout.isFloat ? 18u + 4u + 2u : 18u;
+    juce::MemoryBlock out;
+    out.append ("FORM", 4);
+    appendBigEndian (out, 4 + 8 + commBytes + 8 + 8 + dataBytes, 4);
+    out.append (layout.isFloat ? "AIFCCOMM" : "AIFFCOMM", 8);
+    appendBigEndian (out, commBytes, 4);
+    appendBigEndian (out, (uint32_t) layout.channels, 2);
+    appendBigEndian (out, frames, 4);
+    appendBigEndian (out, (uint32_t) layout.bits, 2);
+    out.append ("\x40\x0e\xac\x44\x00\x00\x00\x00\x00\x00", 10); // 44100 as an 80-bit float
+    if (layout.isFloat)
+        out.append ("fl32\x00\x00", 6); // and an empty name
+    out.append ("SSND", 4);
+    appendBigEndian (out, 8 + dataBytes, 4);
+    appendBigEndian (out, 0, 4);
+    appendBigEndian (out, 0, 4);
+    out.append (sampleWords (dataBytes).getData(), dataBytes);
+    return out;
+}
+
+/** A WAV file that ends inside the list of cue labels it starts: JUCE's reader walks the list
+    until its end, reading the end of the stream for ever. */
+juce::MemoryBlock wavEndingInItsCueLabels()
+{
+    auto out = wavOf ({ 1, 16 });
+    out.append ("LIST", 4);
+    append (out, 1000, 4);
+    out.append ("adtl", 4);
+    // The RIFF chunk claims the whole list, so that the reader's walk reaches it.
+    auto* riffSize = static_cast<uint8_t*> (out.getData()) + 4;
+    const auto claimed = (uint32_t) out.getSize() - 8 + 1000;
+    for (int i = 0; i < 4; ++i)
+        riffSize[i] = (uint8_t) (claimed >> (8 * i));
+    return out;
+}
+
+// JUCE's WAV and AIFF readers read through a buffer of 5,760 bytes: a wider frame has their read
+// take no frame a pass and never end, and one loader thread serves every instance, so nothing
+// loaded after it. A frame that fits decodes as it always did, its first two channels whatever
+// their number. A WAV whose sample size field is over 64 bits has its frame from its byte rate
+// (here 5,800 bytes over 1,440 channels that claim 32-bit samples), and a WAV that ends inside its
+// cue labels stalls the reader's walk of its header. A header that claims floats of a size other
+// than 32 bits had its integer samples read as float bit patterns: loud noise.
+TEST (SampleDecode, AFrameOrFloatItsReaderCannotDecodeIsUnreadable)
+{
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    struct Case { const char* name; juce::AudioFormat& format; juce::MemoryBlock bytes; bool decodes; };
+    const Case cases[] = {
+        { "1441 x 32-bit.wav", wav, wavOf ({ 1441, 32 }), false },
+        { "1440 x 32-bit.wav", wav, wavOf ({ 1440, 32 }), true },
+        { "1921 x 24-bit.wav", wav, wavOf ({ 1921, 24 }), false },
+        { "1920 x 24-bit.wav", wav, wavOf ({ 1920, 24 }), true },
+        { "2881 x 16-bit.wav", wav, wavOf ({ 2881, 16 }), false },
+        { "2880 x 16-bit.wav", wav, wavOf ({ 2880, 16 }), true },
+        { "5761 x 8-bit.wav", wav, wavOf ({ 5761, 8 }), false },
+        { "3 x 16-bit.wav", wav, wavOf ({ 3, 16 }), true },
+        { "1441 x 32-bit.aiff", aiff, aiffOf ({ 1441, 32 }), false },
+        { "1440 x 32-bit.aiff", aiff, aiffOf ({ 1440, 32 }), true },
+        { "2881 x 16-bit.aiff", aiff, aiffOf ({ 2881, 16 }), false },
+        { "6 x 24-bit.aiff", aiff, aiffOf ({ 6, 24 }), true },
+        { "frame from the byte rate.wav", wav, wavOf ({ 1440, 100, false, 5800 }), false },
+        { "frame from the byte rate that fits.wav", wav, wavOf ({ 1000, 100, false, 4000 }), true },
+        { "ends in its cue labels.wav", wav, wavEndingInItsCueLabels(), false },
+        { "8-bit float.wav", wav, wavOf ({ 2, 8, true }), false },
+        { "16-bit float.wav", wav, wavOf ({ 2, 16, true }), false },
+        { "24-bit float.wav", wav, wavOf ({ 2, 24, true }), false },
+        { "32-bit float.wav", wav, wavOf ({ 2, 32, true }), true },
+        { "16-bit extensible float.wav", wav, wavOf ({ 2, 16, true, 0, true }), false },
+        { "32-bit extensible float.wav", wav, wavOf ({ 2, 32, true, 0, true }), true },
+        { "16-bit extensible integer.wav", wav, wavOf ({ 2, 16, false, 0, true }), true },
+        { "16-bit fl32.aif", aiff, aiffOf ({ 2, 16, true }), false },
+        { "32-bit fl32.aif", aiff, aiffOf ({ 2, 32, true }), true },
+    };
+
+    ScratchFolder scratch;
+    for (const auto& c : cases)
+        expectRefusedOrDecodedAsBefore (scratch, c.name, c.format, c.bytes, c.decodes, 8);
 }
 
 TEST (SampleDecode, ReadsAtMostTheFirstMinute)
@@ -446,7 +608,8 @@ TEST (SampleDecode, MemoryAndFileDecodingAgree)
 // silence. A cut MP3, which JUCE's reader fails on where the cut is, plays what it holds too, and
 // a cut Ogg Vorbis file its pages up to the cut (a page decodes only whole, its checksum covers
 // it; a short file cut inside its first page of audio holds none that decodes). A FLAC that
-// holds bytes but no frame that decodes is not empty, but unreadable.
+// holds bytes after its header but no frame that decodes (damaged ones, or one cut short) is not
+// empty, but unreadable.
 TEST (SampleDecode, AFileHoldingLessThanItsHeaderClaimsEndsWhereItsAudioEnds)
 {
     juce::FlacAudioFormat flac;
@@ -475,6 +638,8 @@ TEST (SampleDecode, AFileHoldingLessThanItsHeaderClaimsEndsWhereItsAudioEnds)
     struct Case { const char* what; juce::AudioFormat& format; juce::MemoryBlock whole; size_t keptBytes; const char* error; };
     const Case cases[] = {
         { "FLAC header only", flac, wholeFlac, header, "File is empty" },
+        { "FLAC cut inside its first frame's header", flac, wholeFlac, header + 5, "Unsupported or unreadable file" },
+        { "FLAC cut inside its first frame", flac, wholeFlac, header + 1000, "Unsupported or unreadable file" },
         { "FLAC of damaged frames", flac, damagedFlac, damagedFlac.getSize(), "Unsupported or unreadable file" },
         { "FLAC header and noise", flac, noiseAfterHeader, noiseAfterHeader.getSize(), "Unsupported or unreadable file" },
         { "FLAC cut to 40 %", flac, wholeFlac, wholeFlac.getSize() * 2 / 5, "" },
@@ -509,6 +674,87 @@ TEST (SampleDecode, AFileHoldingLessThanItsHeaderClaimsEndsWhereItsAudioEnds)
         EXPECT_TRUE (samePrefix (data->buffer, juceDecode (c.format, c.whole))) << c.what << ": the whole file's samples";
         EXPECT_GT (data->buffer.getRMSLevel (0, n - 256, 256), 0.1f) << c.what << ": no silence at the end";
     }
+}
+
+// A sample pack shipped AIFF data under a ".wav" name, which the decoder refused as it chose the
+// reader by the extension alone. A format whose reader checks a signature may read a file named
+// for another; MP3 may not, since JUCE's reader takes a frame sync in any bytes for its own
+// stream, and a corrupt file would play as noise.
+TEST (SampleDecode, AFileNamedForTheWrongFormatDecodesByItsContent)
+{
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    juce::MemoryBlock mp3;
+    ASSERT_TRUE (juce::File (SELVINT_SOURCE_DIR "/tests/fixtures/tone.mp3").loadFileAsData (mp3));
+    juce::MemoryBlock noise;
+    juce::Random random (8);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto byte = (char) random.nextInt (256);
+        noise.append (&byte, 1);
+    }
+
+    struct Case { const char* name; juce::AudioFormat* format; juce::MemoryBlock bytes; };
+    const Case cases[] = {
+        { "AIFF.wav", &aiff, encoded (aiff, 44100.0, 2, 6000, 16) },
+        { "WAV.aiff", &wav, encoded (wav, 44100.0, 2, 6000, 24) },
+        { "FLAC.wav", &flac, encoded (flac, 44100.0, 2, 6000, 16) },
+        { "Ogg Vorbis.aiff", &ogg, encoded (ogg, 44100.0, 2, 6000, 32) },
+        { "WAV.flac", &wav, encoded (wav, 44100.0, 1, 6000, 16) },
+        { "MP3.wav", nullptr, mp3 },
+        { "noise.wav", nullptr, noise },
+    };
+
+    ScratchFolder scratch;
+    for (const auto& c : cases)
+    {
+        const auto file = scratch / c.name;
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        juce::String error;
+        const auto data = halvane::decodeAudioFile (file.getFullPathName(), error);
+        if (c.format == nullptr)
+        {
+            EXPECT_EQ (data, nullptr) << c.name;
+            EXPECT_EQ (error, "Unsupported or unreadable file") << c.name;
+            continue;
+        }
+
+        ASSERT_NE (data, nullptr) << c.name << ": " << error;
+        const auto theirs = juceDecode (*c.format, c.bytes);
+        EXPECT_EQ (data->buffer.getNumSamples(), theirs.getNumSamples()) << c.name;
+        EXPECT_TRUE (samePrefix (data->buffer, theirs)) << c.name << ": the samples its own format's reader gives";
+        EXPECT_EQ (data->name, file.getFileNameWithoutExtension()) << c.name;
+    }
+}
+
+// JUCE's WAV and AIFF readers once reported success for samples they wrote none of, and the layer
+// played whatever the heap held. The decode's buffer starts silent, so that what a reader leaves
+// unwritten is silence.
+TEST (SampleDecode, WhatAReaderLeavesUnwrittenIsSilence)
+{
+    constexpr int frames = 6000;
+    ScratchFolder scratch;
+    const auto file = scratch / "nothing.unwritten";
+    testsupport::writeUnwrittenAudioFile (file, frames);
+    {
+        // Blocks of the decode's size, freed with sound in them, for its buffer to be made of.
+        std::vector<juce::AudioBuffer<float>> used;
+        for (int i = 0; i < 8; ++i)
+        {
+            used.emplace_back (2, frames);
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill (used.back().getWritePointer (c), 0.25f, frames);
+        }
+    }
+
+    juce::String error;
+    const auto data = halvane::decodeAudioFile (file.getFullPathName(), error);
+    ASSERT_NE (data, nullptr) << error;
+    ASSERT_EQ (data->buffer.getNumSamples(), frames);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (data->buffer.getMagnitude (c, 0, frames), 0.0f) << "channel " << c;
 }
 
 // The FLAC reader of our own gives the samples JUCE's gave, so that no sound changes.
