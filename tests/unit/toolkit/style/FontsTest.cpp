@@ -28,8 +28,9 @@ std::vector<Face> embeddedFaces()
         { "Archivo Italic", tw::italicTypeface(), "Archivo" },
         // Cut from the variable font, the expanded face keeps the family name of its weight.
         { "Archivo Expanded SemiBold", tw::wideFont (20.0f).getTypefacePtr(), "Archivo SemiBold", "Archivo SemiBold" },
-        { "JetBrains Mono Regular", tw::monoTypeface(), "JetBrains Mono" },
-        { "JetBrains Mono Medium", tw::monoFont (20.0f, true).getTypefacePtr(), "JetBrains Mono" },
+        // JetBrains Mono with a plain zero goes by a name of its own.
+        { "JetBrains Mono Regular", tw::monoTypeface(), "Selvint Mono", "Selvint Mono Regular" },
+        { "JetBrains Mono Medium", tw::monoFont (20.0f, true).getTypefacePtr(), "Selvint Mono", "Selvint Mono Medium" },
     };
 }
 
@@ -117,6 +118,40 @@ TEST (Fonts, ANullTypefaceFallsBackToTheDefaultFaceWithTheFlags)
     EXPECT_TRUE (font.isBold());
     EXPECT_TRUE (font.isItalic());
     EXPECT_EQ (font.getTypefaceName(), juce::Font::getDefaultSansSerifFontName());
+}
+
+// The face's own zero has a dot in its counter, which fills the counter at a readout's size, so
+// that "0.80" read "8.88"; its slashed alternate fills it just as well. The embedded faces draw
+// the zero as a plain ring, at the advance of every other digit.
+TEST (Fonts, TheMonospaceZeroIsAPlainRing)
+{
+    const struct { const char* label; juce::Font font; } faces[] = {
+        { "Regular", tw::monoFont (100.0f, false) },
+        { "Medium", tw::monoFont (100.0f, true) },
+    };
+
+    for (const auto& face : faces)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (face.font, "08", 0.0f, 0.0f);
+        ASSERT_EQ (glyphs.getNumGlyphs(), 2) << face.label;
+        juce::Path zero;
+        glyphs.getGlyph (0).createPath (zero);
+        const auto ring = zero.getBounds();
+        const auto at = [&] (float x, float y) { return zero.contains (ring.getRelativePoint (x, y)); };
+
+        EXPECT_TRUE (at (0.1f, 0.5f) && at (0.9f, 0.5f) && at (0.5f, 0.03f) && at (0.5f, 0.97f))
+            << face.label << ": the ring is drawn";
+        // The middle of the counter, sampled on a grid, where the dot and the slash lie.
+        int inked = 0;
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 12; ++j)
+                inked += at (0.3f + 0.05f * (float) i, 0.2f + 0.05f * (float) j) ? 1 : 0;
+        EXPECT_EQ (inked, 0) << face.label << ": points inked inside the counter";
+
+        EXPECT_FLOAT_EQ (glyphs.getGlyph (0).getRight() - glyphs.getGlyph (0).getLeft(),
+                         glyphs.getGlyph (1).getRight() - glyphs.getGlyph (1).getLeft()) << face.label;
+    }
 }
 
 TEST (Fonts, TextWidthMeasuresGlyphs)
