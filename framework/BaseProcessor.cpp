@@ -102,6 +102,22 @@ void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     hostEchoes.catchUp (getParameters());
 }
 
+void BaseProcessor::callOnMessageThread (std::function<void (BaseProcessor&)> work)
+{
+    // The master reference is made on first use, and calls may come from several host threads.
+    static juce::CriticalSection referenceLock;
+    juce::WeakReference<BaseProcessor> weakThis;
+    {
+        const juce::ScopedLock lock (referenceLock);
+        weakThis = this;
+    }
+
+    juce::MessageManager::callAsync ([weakThis, work = std::move (work)] {
+        if (auto* processor = weakThis.get())
+            work (*processor);
+    });
+}
+
 void BaseProcessor::noteProgramLoaded() noexcept
 {
     if (! juce::MessageManager::existsAndIsCurrentThread())

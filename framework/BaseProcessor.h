@@ -194,7 +194,9 @@ private:
     /** After a program load: one made off the message thread reaches the host only with the
         next block, which must then carry the host's own later edits too. */
     void noteProgramLoaded() noexcept;
-    void postHistoryReset();
+    /** Runs work on the message thread once its loop gets there, unless the processor is gone by
+        then. Any thread. */
+    void callOnMessageThread (std::function<void (BaseProcessor&)> work);
     void resetHistory();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BaseProcessor)

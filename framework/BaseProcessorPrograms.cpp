@@ -26,7 +26,13 @@ void BaseProcessor::setCurrentProgram (int index)
 
     performUndoable ([this, index] { loadProgram (index); });
     noteProgramLoaded();
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    // A host that picked the program through its program parameter is still inside that call, and
+    // JUCE's wrapper, called on the message thread, tells it of the change at once: a host that
+    // holds a lock across the call and takes it again when told (Ardour 7.3 to 8.6) froze for good.
+    // Told from the message loop, every host hears of the load once its call has returned.
+    callOnMessageThread ([] (BaseProcessor& processor) {
+        processor.updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    });
 }
 
 // Every parameter starts from its default, so a program is a complete sound; where a program

@@ -176,22 +176,6 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     setPresetName (name);
     loadExtraState (extra);
     vary.read (varyRanges);
-    postHistoryReset();
-}
-
-void BaseProcessor::postHistoryReset()
-{
-    // The master reference is made on first use; restores may come from several host threads.
-    static juce::CriticalSection referenceLock;
-    juce::WeakReference<BaseProcessor> weakThis;
-    {
-        const juce::ScopedLock lock (referenceLock);
-        weakThis = this;
-    }
-
-    juce::MessageManager::callAsync ([weakThis] {
-        if (auto* processor = weakThis.get())
-            processor->resetHistory();
-    });
+    callOnMessageThread ([] (BaseProcessor& processor) { processor.resetHistory(); });
 }
 } // namespace ambient

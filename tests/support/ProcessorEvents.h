@@ -8,8 +8,9 @@
 #include <vector>
 
 // What a processor told its host and its change listeners: parameter changes, gestures, host
-// display updates and change messages. Change messages arrive asynchronously; read them through
-// changeMessages(), which first delivers every message posted so far.
+// display updates and change messages. Change messages and host display updates arrive
+// asynchronously; read them through changeMessages() and hostDisplayUpdates(), which first deliver
+// every message posted so far.
 namespace testsupport
 {
 class ProcessorEvents : private juce::AudioProcessorListener, private juce::ChangeListener
@@ -34,8 +35,13 @@ public:
         return changes;
     }
 
+    const std::vector<juce::AudioProcessorListener::ChangeDetails>& hostDisplayUpdates()
+    {
+        EXPECT_TRUE (deliverPostedMessages());
+        return displayUpdates;
+    }
+
     std::vector<int> parameterChanges, gestureBegins, gestureEnds;
-    std::vector<juce::AudioProcessorListener::ChangeDetails> displayUpdates;
 
 private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { parameterChanges.push_back (index); }
@@ -46,6 +52,7 @@ private:
 
     juce::AudioProcessor& processor;
     juce::ChangeBroadcaster& broadcaster;
+    std::vector<juce::AudioProcessorListener::ChangeDetails> displayUpdates;
     int changes = 0;
 };
 } // namespace testsupport

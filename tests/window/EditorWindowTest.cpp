@@ -1,9 +1,11 @@
+#include "tests/support/ProgramPickingHost.h"
 #include "tests/support/TextsInBoxes.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/window/OffscreenEditor.h"
 #include "tests/window/OwnPicture.h"
 #include "tests/window/Pictures.h"
 #include "tests/window/WindowSession.h"
+#include "tools/testhost/PluginHost.h"
 
 #include <gtest/gtest.h>
 
@@ -181,5 +183,26 @@ TEST (EditorWindow, ShowsASoundRestoredFromAnotherThread)
     OffscreenEditor earlier (before, session.viewOnDisplay());
     const auto fromBefore = window::compare (session.picture(), earlier.picture(), earlier.liveAreas(), channelTolerance);
     EXPECT_GT (fromBefore.differing, 0) << "the restore changed nothing that the window shows";
+}
+
+// A DAW picks a program from its own preset list on its message thread, which is the plug-in's too
+// while the view is open. The plug-in calls the host back only once that call has returned: a
+// host that holds a lock across the call and takes it again when called back (Ardour 7.3 to 8.6)
+// froze for good. The host still ends with the program's sound.
+TEST (EditorWindow, CallsTheHostBackForAProgramItPicksOnlyOnceItsCallHasReturned)
+{
+    Session session;
+    ASSERT_TRUE (session.isLoaded());
+    ASSERT_NE (session.open(), nullptr);
+    const auto program = testhost::findProgram (session.instance(), "Hoar Glass");
+    ASSERT_GE (program, 0);
+
+    testsupport::ProgramPickingHost host (session.instance());
+    host.pick (program);
+    EXPECT_EQ (host.toldInCall.load(), 0) << "the plug-in called the host back inside the host's call";
+    EXPECT_TRUE (Session::settleUntil ([&] {
+        return session.parameter ("cutoff")->getCurrentValueAsText() == "180 Hz"
+               && session.parameter ("attack")->getCurrentValueAsText() == "0.02 s";
+    })) << "the host does not hold the program's sound";
 }
 } // namespace

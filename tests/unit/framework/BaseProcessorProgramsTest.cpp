@@ -1,6 +1,7 @@
 #include "framework/SoundSnapshot.h"
 #include "tests/support/PlainValues.h"
 #include "tests/support/ProcessorEvents.h"
+#include "tests/support/ProgramPickingHost.h"
 #include "tests/support/StateTestProcessor.h"
 #include "tests/support/WaitUntil.h"
 
@@ -48,7 +49,7 @@ TEST (Programs, IndicesOutOfRangeAreIgnored)
     EXPECT_FLOAT_EQ (plain (processor, "freq"), 5000.0f);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_TRUE (processor.history.empty());
-    EXPECT_TRUE (events.displayUpdates.empty());
+    EXPECT_TRUE (events.hostDisplayUpdates().empty());
     EXPECT_EQ (events.changeMessages(), 0);
 }
 
@@ -76,11 +77,12 @@ TEST (Programs, LoadingSetsEveryParameterClearsRangesAndNamesTheSound)
 
     EXPECT_EQ (events.gestureBegins.size(), 4u) << "every parameter, changed or not, inside a gesture";
     EXPECT_EQ (events.gestureEnds.size(), 4u);
-    ASSERT_EQ (events.displayUpdates.size(), 1u);
-    EXPECT_TRUE (events.displayUpdates[0].programChanged);
-    EXPECT_FALSE (events.displayUpdates[0].parameterInfoChanged);
-    EXPECT_FALSE (events.displayUpdates[0].latencyChanged);
-    EXPECT_FALSE (events.displayUpdates[0].nonParameterStateChanged);
+    const auto& told = events.hostDisplayUpdates();
+    ASSERT_EQ (told.size(), 1u);
+    EXPECT_TRUE (told[0].programChanged);
+    EXPECT_FALSE (told[0].parameterInfoChanged);
+    EXPECT_FALSE (told[0].latencyChanged);
+    EXPECT_FALSE (told[0].nonParameterStateChanged);
 
     ASSERT_EQ (processor.history.size(), 2u) << "one undoable step";
     processor.undo();
@@ -118,8 +120,46 @@ TEST (Programs, AHostThreadLoadsTheProgramWithoutTouchingTheHistory)
     EXPECT_FLOAT_EQ (plain (processor, "freq"), 200.0f);
     EXPECT_EQ (processor.getPresetName(), "Low");
     EXPECT_EQ (processor.history.size(), 1u);
-    EXPECT_EQ (events.displayUpdates.size(), 1u);
+    EXPECT_EQ (events.hostDisplayUpdates().size(), 1u);
     EXPECT_EQ (events.changeMessages(), 1);
+}
+
+// The host hears of a load once its call has returned, on the message thread, whichever thread it
+// picked the program from (its own on the message thread, as the preset bar does too, or another):
+// once per load, each instance of its own loads.
+TEST (Programs, TheHostIsToldOfALoadOnceItsCallHasReturned)
+{
+    for (const auto fromHostThread : { false, true })
+    {
+        const auto* caller = fromHostThread ? "a host thread" : "the message thread";
+        StateTestProcessor first (fixturePrograms()), second (fixturePrograms());
+        testsupport::ProgramPickingHost firstHost (first), secondHost (second);
+        const auto pick = [&] {
+            firstHost.pick (1);
+            secondHost.pick (2);
+            firstHost.pick (2);
+        };
+        if (fromHostThread)
+            std::thread (pick).join();
+        else
+            pick();
+
+        EXPECT_EQ (firstHost.toldInCall.load() + secondHost.toldInCall.load(), 0) << caller;
+        ASSERT_TRUE (testsupport::deliverPostedMessages());
+        EXPECT_EQ (firstHost.toldAfter.load(), 2) << caller;
+        EXPECT_EQ (secondHost.toldAfter.load(), 1) << caller;
+        EXPECT_EQ (firstHost.toldOffTheMessageThread.load() + secondHost.toldOffTheMessageThread.load(), 0) << caller;
+    }
+}
+
+// Exists for the sanitizers: a program load posts its host notification, which must find the
+// processor gone; without the address sanitizer a call into the freed processor may pass unseen.
+TEST (Programs, AHostNotificationAfterTheProcessorIsGoneDoesNothing)
+{
+    auto processor = std::make_unique<StateTestProcessor> (fixturePrograms());
+    processor->setCurrentProgram (1);
+    processor.reset();
+    EXPECT_TRUE (testsupport::deliverPostedMessages()); // under the address sanitizer a dangling call would show here
 }
 
 /** The last value each parameter was announced with: what a VST 3 wrapper hands the host after the
