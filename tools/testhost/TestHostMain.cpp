@@ -299,8 +299,10 @@ int main (int argc, char** argv)
         return fail (error);
     if (! applySound (*plugin, options, error))
         return fail (error);
+    // Offline before a render, which then starts with the sources the sound asked for; the
+    // editor's real-time playing takes them as they arrive, as a DAW's transport does.
     if (options.program.isNotEmpty() || ! options.parameters.isEmpty())
-        testhost::settle (*plugin, options.render);
+        testhost::settle (*plugin, options.render, options.outFile.isNotEmpty());
 
     if (options.info)
         std::cout << testhost::describe (*types[0], *plugin);
