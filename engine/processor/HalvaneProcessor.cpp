@@ -56,6 +56,8 @@ LevelReader::~LevelReader() { readers.fetch_sub (1, std::memory_order_relaxed); 
 
 void HalvaneProcessor::prepareToPlay (double sampleRate, int)
 {
+    if (isNonRealtime())
+        finishLoadsHere();
     renderer.prepare (sampleRate);
     master.prepare (sampleRate, masterSettings());
 }

@@ -27,6 +27,10 @@ public:
     HalvaneProcessor();
     ~HalvaneProcessor() override;
 
+    /** Prepared for an offline render (isNonRealtime), first finishes on the calling thread every
+        layer's load still under way, so that the render starts with each layer's source loaded
+        or failed, however far the loader thread has got: an offline render sounds the same on
+        any machine. Prepared for real time, it leaves the loads to the loader, as always. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void reset() override;
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -59,8 +63,9 @@ public:
     /** What the editor shows about a layer (0..2). */
     SourceStatus getSourceStatus (int layer) const;
 
-    /** Message thread: a loader job's result for a layer's request; ignored unless serial names
-        the newest request. A null source is a failure: the layer plays its fallback built-in. */
+    /** A load's result for a layer's request, on the message thread (or on the thread that
+        prepares an offline render); ignored unless serial names the newest request. A null
+        source is a failure: the layer plays its fallback built-in. */
     void finishLoad (int layer, int serial, std::shared_ptr<const LoadedSource> source,
                      const juce::String& error, const juce::String& path);
 
@@ -111,6 +116,7 @@ private:
     /** The library list of a layer's kind; the caller holds sourceLock. */
     const std::vector<juce::File>& libraryFiles (int layer) const;
 
+    void finishLoadsHere();
     void installSource (LayerSlot& slot, std::shared_ptr<const LoadedSource> source);
     void retireSource (LayerSlot& slot);
     void showBuiltIn (int layer, int32_t number);

@@ -141,6 +141,39 @@ void HalvaneProcessor::finishLoad (int layer, int serial, std::shared_ptr<const 
     ++sourceGeneration;
 }
 
+void HalvaneProcessor::finishLoadsHere()
+{
+    struct Load
+    {
+        LoadRequest request;
+        int recipe;
+    };
+    std::vector<Load> loads;
+    {
+        const juce::ScopedLock lock (sourceLock);
+        for (int layer = 0; layer < numLayers; ++layer)
+        {
+            auto& slot = slots[(size_t) layer];
+            if (! slot.status.isLoading)
+                continue;
+            // A request of its own: the loader's answer to the one it replaces, which may already
+            // be on its way, then arrives stale and cannot install a second copy mid-render.
+            ++slot.requestSerial;
+            loaderClient.stopJobs (layer);
+            const auto frozen = slot.ref.kind() == SourceRef::Kind::frozen;
+            loads.push_back ({ requestFor (layer), frozen ? slot.ref.frozenIndex : -1 });
+        }
+    }
+
+    // Outside the lock, as on the loader thread: a decode takes long, and the editor reads the
+    // layers meanwhile.
+    for (auto& load : loads)
+    {
+        const auto isTexture = load.request.layer == textureLayer;
+        loadHere (std::move (load.request), load.recipe, isTexture);
+    }
+}
+
 void HalvaneProcessor::timerCallback()
 {
     releaseRetiredSources (platform::millisecondCounter());

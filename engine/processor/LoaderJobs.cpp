@@ -136,6 +136,19 @@ LoadResult loadFrozenSource (int recipe, bool isTexture)
     return result;
 }
 
+void loadHere (LoadRequest request, int recipe, bool isTexture)
+{
+    if (recipe >= 0)
+        request.path = {};
+    auto result = guarded ([&request, recipe, isTexture]
+    {
+        return recipe >= 0 ? loadFrozenSource (recipe, isTexture) : loadFileSource (request.path, isTexture);
+    });
+    request.source = std::move (result.source);
+    request.error = std::move (result.error);
+    request.deliver();
+}
+
 LoaderClient::LoaderClient()
 {
     // Made before the pool where possible: statics die in the reverse order of their making. The

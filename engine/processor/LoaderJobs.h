@@ -21,9 +21,9 @@ struct LoadResult
     juce::String error;
 };
 
-/** A loader job's result on its way back to the message thread, with what identifies the
-    request it answers. The job never dereferences processor; deliver() does, and only while
-    alive still reads true. */
+/** A load's result on its way back to the processor (from a loader job through the message
+    thread, or from loadHere), with what identifies the request it answers. The load never
+    dereferences processor; deliver() does, and only while alive still reads true. */
 struct LoadRequest
 {
     HalvaneProcessor* processor = nullptr;
@@ -35,19 +35,28 @@ struct LoadRequest
     /** The file's full path; empty for a frozen render. */
     juce::String path;
 
-    /** Message thread: hands the result to the processor unless it has gone. */
+    /** Hands the result to the processor unless it has gone: on the message thread, or on the
+        thread that ran the load itself (loadHere). */
     void deliver() const;
 };
 
 /** Decodes at most the first 60 s of an audio file and analyses it. Failures, in the order
     tested: "File not found", "Unsupported or unreadable file", "File is empty", "File too
     short". Inside a loader job that is asked to stop, gives up within a chunk of decoding or a
-    pass of analysis and returns no source and "Loading stopped". Never throws. Loader thread. */
+    pass of analysis and returns no source and "Loading stopped". Never throws. The loader
+    thread, or a host's through loadHere. */
 LoadResult loadFileSource (const juce::String& path, bool isTexture);
 
 /** Analyses the render of a recipe (clamped to the table) from the frozen bank, rendering the
-    bank first if nobody has. Loader thread. */
+    bank first if nobody has (or waiting for whoever renders it). The loader thread, or a host's
+    through loadHere. */
 LoadResult loadFrozenSource (int recipe, bool isTexture);
+
+/** Runs on the calling thread the load that a request's job would run on the loader thread (the
+    frozen recipe when recipe >= 0, else the request's file) and delivers its result there and
+    then: for a host's call that must find the layer's source installed or failed when it returns.
+    Never throws. Any thread but the audio thread. */
+void loadHere (LoadRequest request, int recipe, bool isTexture);
 
 /** Held by each processor: the loader jobs it starts are its own. A job asked to stop gives up
     within a chunk of decoding or rendering and posts no result, since whoever stopped it no

@@ -1,3 +1,4 @@
+#include "tests/e2e/HostedBundle.h"
 #include "tests/support/WaitUntil.h"
 #include "tools/testhost/PluginHost.h"
 
@@ -6,35 +7,19 @@
 #include <cmath>
 
 // A frozen source is rendered in the background after the plug-in loads; once it is installed
-// the layer plays it instead of the source it had before.
+// the layer plays it instead of the source it had before. The notes play in real time, as a
+// DAW's transport plays them: an offline render would wait for the source.
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
-
-std::unique_ptr<juce::AudioPluginInstance> loadWithTonal1 (const juce::String& source)
-{
-    juce::String error;
-    auto plugin = testhost::loadPlugin (SELVINT_VST3_BUNDLE, sampleRate, blockSize, error);
-    EXPECT_NE (plugin, nullptr) << error;
-    if (plugin == nullptr)
-        return nullptr;
-
-    auto tree = testhost::processorTreeOf (*plugin);
-    auto extra = tree.getChildWithName ("EXTRA");
-    extra.setProperty ("layer0", source, nullptr);
-    extra.setProperty ("layer1", "none", nullptr);
-    extra.setProperty ("layer2", "none", nullptr);
-    const auto project = testhost::hostStateWith (*plugin, tree);
-    plugin->setStateInformation (project.getData(), (int) project.getSize());
-    return plugin;
-}
+using e2e::loadWithTonal1;
+using e2e::sampleRate;
+using e2e::blockSize;
 
 juce::AudioBuffer<float> playNote (juce::AudioPluginInstance& plugin)
 {
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    return testhost::render (plugin, midi, { sampleRate, blockSize, 0.25 });
+    return testhost::render (plugin, midi, { sampleRate, blockSize, 0.25 }, false);
 }
 
 bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)

@@ -185,10 +185,11 @@ juce::MidiBuffer toMidi (const std::vector<Note>& notes, double sampleRate, cons
     return midi;
 }
 
-void settle (juce::AudioPluginInstance& plugin, const RenderSettings& settings)
+void settle (juce::AudioPluginInstance& plugin, const RenderSettings& settings, bool offline)
 {
     juce::AudioBuffer<float> block (juce::jmax (2, plugin.getTotalNumOutputChannels()), settings.blockSize);
     juce::MidiBuffer none;
+    plugin.setNonRealtime (offline);
     plugin.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
     plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
     plugin.processBlock (block, none);
@@ -197,7 +198,7 @@ void settle (juce::AudioPluginInstance& plugin, const RenderSettings& settings)
 }
 
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& midi,
-                                 const RenderSettings& settings)
+                                 const RenderSettings& settings, bool offline)
 {
     const auto totalSamples = (int) std::llround (settings.seconds * settings.sampleRate);
     const auto channels = juce::jmax (2, plugin.getTotalNumOutputChannels());
@@ -205,7 +206,7 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::
     juce::AudioBuffer<float> block (channels, settings.blockSize);
     juce::MidiBuffer blockMidi;
 
-    plugin.setNonRealtime (true);
+    plugin.setNonRealtime (offline);
     plugin.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
     plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
 

@@ -72,12 +72,18 @@ bool readMidiFile (const juce::File& file, std::vector<Note>& notes, juce::Strin
 juce::MidiBuffer toMidi (const std::vector<Note>& notes, double sampleRate, const std::vector<TimedMessage>& messages = {});
 
 /** One silent block and a turn of the message loop, as a host's threads give them: a plug-in tells
-    the host of the changes it makes itself (a program's values) only with a block. */
-void settle (juce::AudioPluginInstance& plugin, const RenderSettings& settings);
+    the host of the changes it makes itself (a program's values) only with a block. The block is
+    offline or real-time as what follows plays: an instrument prepared for an offline render may
+    first finish loading what the changes asked of it (this one does), and a render that follows
+    then starts from the same block every time. */
+void settle (juce::AudioPluginInstance& plugin, const RenderSettings& settings, bool offline);
 
-/** Renders the whole MIDI sequence block by block, as a host's audio thread would. */
+/** Renders the whole MIDI sequence block by block, as a host's audio thread would: offline, as a
+    DAW's export does (the instrument, prepared for that, starts with every layer's source loaded
+    or failed, so that the same project renders the same on any machine), or in real time, as its
+    transport plays, the sources arriving as they load. */
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& midi,
-                                 const RenderSettings& settings);
+                                 const RenderSettings& settings, bool offline = true);
 
 /** The plug-in's identity, buses and parameters as text. */
 juce::String describe (const juce::PluginDescription& description, juce::AudioPluginInstance& plugin);

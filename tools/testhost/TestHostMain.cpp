@@ -4,13 +4,16 @@
 //   testhost <bundle.vst3> [--info] [--rate HZ] [--block N] [--seconds S]
 //            [--program NAME|NUMBER] [--param NAME|ID=VALUE]...
 //            [--midi FILE.mid | --notes "note:start:length[:velocity],..." | --demo] [--out FILE.wav [--float]]
-//            [--editor [--show S] [--screenshot FILE.png [--shot-at S] [--must-move CELL]]]
+//            [--editor [--show S] [--screenshot FILE.png [--shot-at S] [--must-move CELL] [--give-up-after S]]]
 //
 // --must-move takes a second picture a second after the first, once the notes have played on for
 // a second too (FILE-later.png), and fails unless the pixels of the instrument editor's layout
 // cell CELL differ between the two. The window stays open until its pictures are taken, whatever
 // --show says; after that, --show S closes it S seconds after it opened, and without --show it
 // closes at once. Without --screenshot it stays until it is closed, or for --show seconds.
+// Pictures that are still not taken two minutes after they were due (or --give-up-after S
+// seconds after the window opened) fail the run, saying what they waited for, rather than wait
+// for ever on a stalled audio thread.
 //
 // The note list may also hold "sustain:start:length", "bend:time:value" and "cc:number:time:value"
 // items. The program is selected first, then each parameter is set in turn, as a host's user would.
@@ -41,12 +44,18 @@ int fail (const juce::String& message)
     notes played. */
 constexpr double laterShotSeconds = 1.0;
 
+/** How long after they are due the window waits for its pictures: far longer than a loaded
+    machine holds the audio thread back (the second picture waits for a second of the notes), so
+    that only an audio thread that has stalled keeps them from being taken by then. */
+constexpr double pictureGraceSeconds = 120.0;
+
 struct Options
 {
     juce::String bundle, notes, midiFile, outFile, screenshotFile, movingCell;
     bool info = false, editor = false, demo = false, secondsGiven = false;
     double showSeconds = 0.0; // 0: until the window is closed
     double shotAtSeconds = 5.0;
+    double giveUpSeconds = 0.0; // 0: pictureGraceSeconds after the pictures are due
     testhost::RenderSettings render;
     juce::String program;
     juce::StringArray parameters; // "name or id=value"
@@ -86,6 +95,7 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
         else if (arg == "--screenshot") options.screenshotFile = value();
         else if (arg == "--shot-at")  options.shotAtSeconds = value().getDoubleValue();
         else if (arg == "--must-move") options.movingCell = value();
+        else if (arg == "--give-up-after") options.giveUpSeconds = value().getDoubleValue();
         else if (arg == "--program")  options.program = value();
         else if (arg == "--param")    options.parameters.add (value());
         else if (arg == "--float")    options.floatingPoint = true;
@@ -108,10 +118,10 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
         error = "--block must lie between 1 and 65536";
     else if (options.render.seconds <= 0.0 || options.render.seconds > 3600.0)
         error = "--seconds must lie between 0 and 3600";
-    else if (options.showSeconds < 0.0 || options.shotAtSeconds < 0.0)
-        error = "--show and --shot-at take seconds";
-    else if (options.movingCell.isNotEmpty() && options.screenshotFile.isEmpty())
-        error = "--must-move needs --screenshot";
+    else if (options.showSeconds < 0.0 || options.shotAtSeconds < 0.0 || options.giveUpSeconds < 0.0)
+        error = "--show, --shot-at and --give-up-after take seconds";
+    else if ((options.movingCell.isNotEmpty() || options.giveUpSeconds > 0.0) && options.screenshotFile.isEmpty())
+        error = "--must-move and --give-up-after need --screenshot";
     else if (! options.editor && (options.screenshotFile.isNotEmpty() || options.showSeconds > 0.0))
         error = "--show and --screenshot need --editor";
     return error.isEmpty();
@@ -187,6 +197,18 @@ bool cellMoved (const juce::Image& first, const juce::Image& later, const juce::
     return false;
 }
 
+/** Why the window gave up on its pictures: the first was not taken by then, or the audio thread
+    had not played the blocks that the second waits for. */
+juce::String missedPictures (double waitedSeconds, double firstDueSeconds, bool firstTaken,
+                             std::int64_t blocksSinceFirst, std::int64_t blocksForSecond)
+{
+    const auto gaveUp = "gave up on the screenshots after " + juce::String (waitedSeconds, 1) + " s: ";
+    if (! firstTaken)
+        return gaveUp + "the first, due at " + juce::String (firstDueSeconds) + " s, was not taken";
+    return gaveUp + "the audio thread played " + juce::String (blocksSinceFirst) + " of the "
+           + juce::String (blocksForSecond) + " blocks after the first that the second waits for";
+}
+
 // Shows the editor the way a DAW does while its transport plays the notes in a loop: the audio
 // thread renders at the sample clock's pace and the message thread runs the window.
 int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& sequence, const Options& options)
@@ -212,12 +234,17 @@ int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& seque
     const auto blocksPerLaterShot = (std::int64_t) std::ceil (laterShotSeconds * settings.sampleRate / settings.blockSize);
     int result = 0;
     // The pictures keep the window open, since the second waits for the notes, which a loaded
-    // machine holds back: no time set on the clock may close it first.
+    // machine holds back: no time set on the clock may close it first, but a ceiling far beyond
+    // them gives up.
     const auto shownLongEnough = [&]
     {
         return options.showSeconds > 0.0 ? elapsed() >= options.showSeconds : options.screenshotFile.isNotEmpty();
     };
-    while (! closed && ! (shot && shotLater && shownLongEnough()))
+    const auto giveUpAt = options.giveUpSeconds > 0.0
+                              ? options.giveUpSeconds
+                              : options.shotAtSeconds + (shotLater ? 0.0 : laterShotSeconds) + pictureGraceSeconds;
+    bool gaveUp = false;
+    while (! closed && ! gaveUp && ! (shot && shotLater && shownLongEnough()))
     {
         testhost::runMessageLoopFor (20);
         if (! shot && elapsed() >= options.shotAtSeconds)
@@ -238,6 +265,11 @@ int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& seque
                                                                           + file.getFileExtension()));
             result = later.isValid() && cellMoved (first, later, options.movingCell) ? result : 1;
         }
+        // Said at once: an audio thread stuck inside the plug-in may hold up stopping it below.
+        gaveUp = ! (shot && shotLater) && elapsed() >= giveUpAt;
+        if (gaveUp)
+            result = fail (missedPictures (elapsed(), options.shotAtSeconds, shot,
+                                           player.stats().blocks - blocksAtFirst, blocksPerLaterShot));
     }
 
     // A DAW closes the editor while its transport still runs.
@@ -246,7 +278,7 @@ int showEditor (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& seque
     const auto stats = player.stats();
     std::cout << "editor shown for " << juce::String (elapsed(), 1) << " s while playing: " << stats.blocks
               << " blocks, " << stats.dropouts << " dropouts" << std::endl;
-    if (! shot || ! shotLater)
+    if (! gaveUp && (! shot || ! shotLater))
         return fail ("the window was closed before its screenshots were taken");
     return result;
 }
@@ -299,8 +331,10 @@ int main (int argc, char** argv)
         return fail (error);
     if (! applySound (*plugin, options, error))
         return fail (error);
+    // Offline before a render, which then starts with the sources the sound asked for; the
+    // editor's real-time playing takes them as they arrive, as a DAW's transport does.
     if (options.program.isNotEmpty() || ! options.parameters.isEmpty())
-        testhost::settle (*plugin, options.render);
+        testhost::settle (*plugin, options.render, options.outFile.isNotEmpty());
 
     if (options.info)
         std::cout << testhost::describe (*types[0], *plugin);

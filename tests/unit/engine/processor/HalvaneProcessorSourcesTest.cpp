@@ -497,6 +497,51 @@ TEST_F (Slots, TheSameFileRendersTheSameEveryTime)
     }
 }
 
+// An offline render starts with every layer's source in place, however far the loader has got
+// with it: still at work, or its answers already on their way to the message thread, where they
+// must then change nothing. Prepared for real time, the processor leaves the loads to the loader.
+TEST_F (Slots, PreparedForAnOfflineRenderEveryLayerHasItsSourceOrItsFallback)
+{
+    const juce::String asked[] = { wav ("pad.wav").getFullPathName(), "frozen:2", (files / "gone.wav").getFullPathName() };
+    const bool fails[] = { false, false, true };
+
+    struct Case { const char* what; bool offline; bool answersOnTheirWay; };
+    const Case cases[] = {
+        { "real time", false, false },
+        { "offline, the loader still at work", true, false },
+        { "offline, its answers on their way", true, true },
+    };
+    for (const auto& c : cases)
+    {
+        freshInstance();
+        for (int layer = 0; layer < 3; ++layer)
+            set (layer, asked[layer]);
+        if (c.answersOnTheirWay)
+        {
+            ASSERT_TRUE (testsupport::pollUntil ([] { return ambient::loaderPool().getNumJobs() == 0; }));
+        }
+
+        processor->setNonRealtime (c.offline);
+        processor->prepareToPlay (rate, blockSize);
+        const auto generation = processor->sourceGeneration.load();
+        for (int layer = 0; layer < 3; ++layer)
+        {
+            const auto s = status (layer);
+            EXPECT_EQ (s.isLoading, ! c.offline) << c.what << ", layer " << layer;
+            EXPECT_EQ (s.hasError, c.offline && fails[layer]) << c.what << ", layer " << layer;
+        }
+        if (! c.offline)
+            continue;
+
+        ASSERT_TRUE (testsupport::drainLoaderAndMessages());
+        EXPECT_EQ (processor->sourceGeneration.load(), generation) << c.what;
+        EXPECT_EQ (processor->retiredSourceCount(), 0) << c.what;
+        render (0.05);
+        for (int layer = 0; layer < 3; ++layer)
+            EXPECT_EQ (feed (layer).index < 0, ! fails[layer]) << c.what << ", layer " << layer;
+    }
+}
+
 // The audio thread's side of every kind of change allocates nothing and takes no lock.
 TEST_F (Slots, RenderingAcrossSourceChangesAllocatesNothing)
 {
