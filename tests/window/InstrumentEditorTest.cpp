@@ -210,6 +210,58 @@ protected:
         return a.isEquivalentTo (matched);
     }
 
+    /** Where a layer box plots its region, in the editor's pixels: the edges sit on the box's
+        plot, 3 units in from either side. */
+    struct RegionPlot
+    {
+        float left = 0.0f, width = 0.0f, y = 0.0f;
+
+        juce::Point<float> at (float fraction) const { return { left + fraction * width, y }; }
+        juce::Point<float> end() const { return at (1.0f); }
+    };
+
+    RegionPlot regionPlotOfT1() const
+    {
+        const auto box = own->cell (halvane::HalvaneLayout::boxCell (0));
+        const auto unit = (float) session().viewOnDisplay().getWidth() / (float) own->layout()->width;
+        return { box.getX() + 3.0f * unit, box.getWidth() - 6.0f * unit, box.getCentreY() };
+    }
+
+    /** Gives T1 a frozen source with the whole of it as the region; true once T1's box draws the
+        region's end edge, in the region blue, at its plot's right end. The frozen source is taken
+        from the one-time render and analysed on the loader thread, which takes longer the slower
+        the build. */
+    [[nodiscard]] bool showWholeRegionOnT1()
+    {
+        auto tree = session().stateTree().createCopy();
+        tree.getChildWithName ("EXTRA").setProperty ("layer0", "frozen:2", nullptr);
+        tree.getChildWithProperty ("id", "t1_start").setProperty ("value", 0.0, nullptr);
+        tree.getChildWithProperty ("id", "t1_len").setProperty ("value", 100.0, nullptr);
+        const auto block = testhost::hostStateWith (session().instance(), tree);
+        session().instance().setStateInformation (block.getData(), (int) block.getSize());
+
+        const auto box = own->cell (halvane::HalvaneLayout::boxCell (0));
+        const auto plot = regionPlotOfT1();
+        const auto endEdge = juce::Rectangle<float> (plot.end().x - 2.0f, plot.y - box.getHeight() / 4.0f, 4.0f,
+                                                     box.getHeight() / 2.0f).getSmallestIntegerContainer();
+        const auto showsEndEdge = [&]
+        {
+            const auto area = shownArea (endEdge);
+            for (int py = 0; py < area.getHeight(); ++py)
+                for (int px = 0; px < area.getWidth(); ++px)
+                {
+                    const auto c = area.getPixelAt (px, py);
+                    if (std::abs (c.getRed() - 0x79) < 24 && std::abs (c.getGreen() - 0xa8) < 24 && std::abs (c.getBlue() - 0xb8) < 24)
+                        return true;
+                }
+            return false;
+        };
+        if (! Session::settleUntil (showsEndEdge) || ! testsupport::deliverPostedMessages())
+            return false;
+        session().host().take();
+        return true;
+    }
+
     Session& session() const { return *sessionHolder; }
 
     std::unique_ptr<Session> sessionHolder;
@@ -546,40 +598,9 @@ TEST_F (InstrumentEditor, ClosingTheEditorClosesItsOpenMenu)
 // the changes, as the layer box's wiring gives them.
 TEST_F (InstrumentEditor, DraggingALayerBoxsRegionEdgeSetsItsLength)
 {
-    auto tree = session().stateTree().createCopy();
-    tree.getChildWithName ("EXTRA").setProperty ("layer0", "frozen:2", nullptr);
-    tree.getChildWithProperty ("id", "t1_start").setProperty ("value", 0.0, nullptr);
-    tree.getChildWithProperty ("id", "t1_len").setProperty ("value", 100.0, nullptr);
-    const auto block = testhost::hostStateWith (session().instance(), tree);
-    session().instance().setStateInformation (block.getData(), (int) block.getSize());
-
-    const auto box = own->cell (halvane::HalvaneLayout::boxCell (0));
-    const auto unit = (float) session().viewOnDisplay().getWidth() / (float) own->layout()->width;
-    const auto plotLeft = box.getX() + 3.0f * unit;
-    const auto plotWidth = box.getWidth() - 6.0f * unit;
-    const auto y = box.getCentreY();
-
-    // The frozen source is taken from the one-time render and analysed on the loader thread,
-    // which takes longer the slower the build: wait until the box draws the region's end edge, in
-    // the region blue, at the plot's right end.
-    const auto endEdge = juce::Rectangle<float> (plotLeft + plotWidth - 2.0f, y - box.getHeight() / 4.0f, 4.0f,
-                                                 box.getHeight() / 2.0f).getSmallestIntegerContainer();
-    const auto showsEndEdge = [&]
-    {
-        const auto area = shownArea (endEdge);
-        for (int py = 0; py < area.getHeight(); ++py)
-            for (int px = 0; px < area.getWidth(); ++px)
-            {
-                const auto c = area.getPixelAt (px, py);
-                if (std::abs (c.getRed() - 0x79) < 24 && std::abs (c.getGreen() - 0xa8) < 24 && std::abs (c.getBlue() - 0xb8) < 24)
-                    return true;
-            }
-        return false;
-    };
-    ASSERT_TRUE (Session::settleUntil (showsEndEdge)) << "the box never showed the frozen source's region";
-    ASSERT_TRUE (testsupport::deliverPostedMessages());
-    session().host().take();
-    session().drag (session().onDisplay ({ plotLeft + plotWidth, y }), session().onDisplay ({ plotLeft + 0.6f * plotWidth, y }));
+    ASSERT_TRUE (showWholeRegionOnT1()) << "the box never showed the frozen source's region";
+    const auto plot = regionPlotOfT1();
+    session().drag (session().onDisplay (plot.end()), session().onDisplay (plot.at (0.6f)));
 
     const auto events = session().host().take();
     const auto start = indexOf ("t1_start"), length = indexOf ("t1_len");
@@ -589,5 +610,56 @@ TEST_F (InstrumentEditor, DraggingALayerBoxsRegionEdgeSetsItsLength)
     EXPECT_EQ (count (events, HostEvent::gestureEnd, start), 1);
     EXPECT_LT (firstAt (events, HostEvent::gestureBegin, start), firstAt (events, HostEvent::gestureBegin, length));
     EXPECT_LT (firstAt (events, HostEvent::gestureEnd, start), firstAt (events, HostEvent::gestureEnd, length));
+}
+
+// A host hides its plug-in window while the button is still held on a control, and the editor
+// lives on (Ardour's close button hides the window): the release goes to whatever lies under the
+// pointer then, never to the hidden window. By the time the window is hidden, every gesture the
+// press began has ended; shown again, the editor shows no control pressed and the help bar no
+// control's name, and the next drag sets the value.
+TEST_F (InstrumentEditor, HiddenWhileTheButtonIsHeldItsControlsEndTheirGesturesAndTakeTheNextDrag)
+{
+    ASSERT_TRUE (showWholeRegionOnT1()) << "the box never showed the frozen source's region";
+    const auto plot = regionPlotOfT1();
+    const auto knob = knobFace ("cutoff");
+    const struct { const char* control; juce::Point<int> from, to; std::vector<const char*> touched; const char* set; } presses[] = {
+        { "the Cutoff knob", knob, knob - juce::Point<int> (0, 60), { "cutoff" }, "cutoff" },
+        { "the T1 box's region end", session().onDisplay (plot.end()), session().onDisplay (plot.at (0.6f)),
+          { "t1_start", "t1_len" }, "t1_len" },
+    };
+    for (const auto& p : presses)
+    {
+        SCOPED_TRACE (p.control);
+        session().moveTo (p.from);
+        session().host().take();
+        session().pressButton();
+        session().moveTo (p.from - juce::Point<int> (3, 3));
+        std::vector<HostEvent> events;
+        const auto allEnded = [&] {
+            const auto more = session().host().take();
+            events.insert (events.end(), more.begin(), more.end());
+            for (const auto* id : p.touched)
+                if (count (events, HostEvent::gestureEnd, indexOf (id)) != count (events, HostEvent::gestureBegin, indexOf (id)))
+                    return false;
+            return true;
+        };
+
+        ASSERT_TRUE (session().hide()) << "the window did not go from the display";
+        EXPECT_TRUE (Session::settleUntil (allEnded)) << "a gesture the press began was still open when the window hid";
+        for (const auto* id : p.touched)
+            EXPECT_EQ (count (events, HostEvent::gestureBegin, indexOf (id)), 1) << id;
+        session().releaseButton();
+        ASSERT_TRUE (session().show()) << "the window did not come back";
+        session().moveAway();
+        EXPECT_TRUE (showsOwnPicture (session(), *own, "shown-again-after-a-held-press"))
+            << "a control is drawn pressed, or the help bar names one, with no button held";
+
+        auto* set = session().parameter (p.set);
+        const auto before = set->getValue();
+        session().drag (p.from, p.to);
+        events = session().host().take();
+        EXPECT_GT (std::abs (set->getValue() - before), 0.05f) << "the next drag did not set " << p.set;
+        EXPECT_TRUE (HostEvents::changesInsideGestures (events, set->getParameterIndex()));
+    }
 }
 } // namespace

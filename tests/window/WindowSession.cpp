@@ -62,6 +62,16 @@ testhost::EditorWindow* Session::open()
     if (plugin == nullptr)
         return nullptr;
     editorWindow = std::make_unique<testhost::EditorWindow> (*plugin);
+    if (! showsPaintedView())
+    {
+        editorWindow.reset();
+        return nullptr;
+    }
+    return editorWindow.get();
+}
+
+bool Session::showsPaintedView() const
+{
     auto* editor = editorWindow->getEditor();
     const auto shown = editor != nullptr && settleUntil ([&] {
         const auto view = editorWindow->pluginView();
@@ -69,12 +79,23 @@ testhost::EditorWindow* Session::open()
                && view->bounds.getHeight() == editor->getHeight() && ! allOneColour (editorWindow->picture());
     });
     // Then whatever the first paint left for later.
-    if (! shown || ! testsupport::deliverPostedMessages())
-    {
-        editorWindow.reset();
-        return nullptr;
-    }
-    return editorWindow.get();
+    return shown && testsupport::deliverPostedMessages();
+}
+
+bool Session::hide()
+{
+    if (editorWindow == nullptr)
+        return false;
+    editorWindow->setVisible (false);
+    return settleUntil ([&] { return ! editorWindow->pluginView().has_value(); });
+}
+
+bool Session::show()
+{
+    if (editorWindow == nullptr)
+        return false;
+    editorWindow->setVisible (true);
+    return showsPaintedView();
 }
 
 void Session::close()

@@ -37,6 +37,12 @@ public:
     void close();
     testhost::EditorWindow* window() const noexcept { return editorWindow.get(); }
 
+    /** Hides the open window as a DAW's close button does, the editor living on, and returns once
+        the X server no longer shows the plug-in's view; show() maps it again and returns once the
+        view is shown and painted. Each is false when that does not happen. */
+    [[nodiscard]] bool hide();
+    [[nodiscard]] bool show();
+
     /** Runs the message loop, which serves the plug-in's messages too while its view is open, until
         the condition holds; false when it has not held by the tests' one ceiling. */
     [[nodiscard]] static bool settleUntil (const std::function<bool()>& condition);
@@ -76,6 +82,8 @@ public:
 private:
     /** Returns once the plug-in has handled the input sent so far and the messages that posted. */
     static void takeIn();
+    /** Whether the X server comes to show the open window's view at the editor's size, painted. */
+    bool showsPaintedView() const;
 
     testsupport::TemporaryLibrary library;
     std::unique_ptr<juce::AudioPluginInstance> plugin;

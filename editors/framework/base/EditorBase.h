@@ -2,6 +2,7 @@
 
 #include "editors/framework/base/EditorScaling.h"
 #include "editors/framework/base/LookAndFeel.h"
+#include "editors/framework/base/LostReleaseGuard.h"
 #include "editors/framework/header/PresetBar.h"
 #include "editors/framework/header/RandomBar.h"
 #include "toolkit/buttons/SectionDice.h"
@@ -32,6 +33,9 @@ class BaseProcessor;
 
     Every menu and dialog of an editor is drawn in the editor's look (see Popups.h); the menus
     still open when the editor goes close with it.
+
+    A press on any of its controls ends even when its release can no longer reach the editor's
+    window, as when the host hides the window under a held button (see LostReleaseGuard.h).
 
     Message thread only. */
 class EditorBase : public juce::AudioProcessorEditor,
@@ -102,6 +106,8 @@ protected:
 
 private:
     void setDropHighlight (juce::Rectangle<int> highlight);
+
+    LostReleaseGuard lostReleaseGuard { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
 };
