@@ -50,10 +50,10 @@ struct LostReleaseOnDisplay : ::testing::Test
     {
         if (! hasDisplay())
             GTEST_SKIP() << "needs an X display; the test command runs this under xvfb-run";
-        editor.adoptDesignSize (400, 300, ambient::scaling::Rounding::nearest);
+        editor.adoptDesignSize (800, 500, ambient::scaling::Rounding::nearest);
         knob.setRole (1);
-        knob.setBounds (20, 60, 84, 90);
-        button.setBounds (140, 80, 80, 30);
+        knob.setBounds (40, 100, 84, 90);
+        button.setBounds (200, 120, 80, 30);
         editor.addAndMakeVisible (knob);
         editor.addAndMakeVisible (button);
         editor.addToDesktop (0);
